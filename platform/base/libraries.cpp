@@ -1,0 +1,74 @@
+// Library loading with the names the system uses: "OpenGL32.dll" and "glu32.dll" are the system's GL and
+// GLU libraries, the bare names "TL" and "WM" the modules that lie beside this one; any other name is a
+// path, relative names searched in the executable's directory, then the current directory.
+#include <dlfcn.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "base_module.h"
+#include "path_open.h"
+
+namespace {
+
+std::string this_module_dir() {
+  Dl_info info;
+  if (!dladdr(reinterpret_cast<void*>(&this_module_dir), &info) || !info.dli_fname) return ".";
+  std::string p(info.dli_fname);
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::string executable_dir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  buf[n] = 0;
+  std::string p(buf);
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+void* open_path(const std::string& path) {
+  if (access(path.c_str(), F_OK) != 0) return nullptr;
+  std::string p = path[0] == '/' ? path : "./" + path;
+  return dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
+
+BASE_EXPORT void* SYS_DlOpen(const char* name) {
+  if (!name || !*name) return nullptr;
+  if (strcasecmp(name, "OpenGL32.dll") == 0) {
+    void* h = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    return h ? h : dlopen("libGL.so", RTLD_NOW | RTLD_LOCAL);
+  }
+  if (strcasecmp(name, "glu32.dll") == 0) {
+    void* h = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
+    return h ? h : dlopen("libGLU.so", RTLD_NOW | RTLD_LOCAL);
+  }
+  if (strcmp(name, "TL") == 0 || strcmp(name, "WM") == 0)
+    return open_path(this_module_dir() + "/" + name + ".so");
+  std::string n(name);
+  for (char& c : n)
+    if (c == '\\') c = '/';
+  if (n[0] == '/') return open_path(path_resolve(n.c_str()));
+  if (void* h = open_path(path_resolve((executable_dir() + "/" + n).c_str()))) return h;
+  return open_path(path_resolve(n.c_str()));
+}
+
+// "wglGetProcAddress" asked of the GL library is its GLX counterpart.
+BASE_EXPORT void* SYS_DlGetProc(void* handle, const char* name) {
+  if (!handle || !name) return nullptr;
+  if (strcmp(name, "wglGetProcAddress") == 0) {
+    if (void* p = dlsym(handle, "glXGetProcAddressARB")) return p;
+    return dlsym(handle, "glXGetProcAddress");
+  }
+  return dlsym(handle, name);
+}
+
+BASE_EXPORT void SYS_DlClose(void* handle) {
+  if (handle) dlclose(handle);
+}

@@ -1,0 +1,72 @@
+// The subset of the Win32 interface that vyr calls, for platforms without it.
+// Written from the documented Win32 names and constant values; each call keeps the part of its Windows
+// meaning that README.md (this folder) states. A Windows build uses the real <windows.h> instead.
+#pragma once
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define WINAPI
+#define CALLBACK
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef uint32_t DWORD;
+typedef unsigned int UINT;
+typedef int32_t LONG;
+typedef intptr_t LONG_PTR;
+typedef uintptr_t UINT_PTR;
+typedef intptr_t LPARAM;
+typedef uintptr_t WPARAM;
+typedef intptr_t LRESULT;
+typedef void* HANDLE;
+typedef struct HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+typedef struct HWND__* HWND;
+typedef struct HDC__* HDC;
+typedef struct HGLRC__* HGLRC;
+typedef struct HICON__* HICON;
+typedef struct HCURSOR__* HCURSOR;
+typedef struct HBRUSH__* HBRUSH;
+typedef struct HMENU__* HMENU;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef void* LPVOID;
+typedef intptr_t (*FARPROC)(void);
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+// Message box styles and results.
+#define MB_OK 0x00000000u
+#define MB_ICONERROR 0x00000010u
+#define MB_ICONHAND MB_ICONERROR
+#define IDOK 1
+
+// Library loading. A relative name is looked up in the executable's directory first, then in the current
+// directory; '\' and '/' both separate components, and a component that does not exist with its exact
+// letter case is matched without regard to case.
+HMODULE LoadLibraryA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+
+// Shows TEXT under CAPTION: always on standard error, and as a dialog where a display exists.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Makes PATH (separators and letter case as for files) the current directory.
+BOOL SetCurrentDirectoryA(LPCSTR path);
+
+// Ends the process with the exit code.
+void ExitProcess(UINT code);
+
+#ifdef __cplusplus
+}
+#endif
+
+#include "win32_window.h"

@@ -1,0 +1,43 @@
+// Message box and process exit of the Win32 subset.
+#include <windows.h>
+
+#include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "path_open.h"
+
+namespace {
+
+// A dialog needs a display; without one (or with SDL's dummy video driver) the text goes to standard
+// error only, so an unattended run never waits on a click.
+bool display_available() {
+  const char* drv = getenv("SDL_VIDEODRIVER");
+  if (drv && (SDL_strcasecmp(drv, "dummy") == 0 || SDL_strcasecmp(drv, "offscreen") == 0)) return false;
+  if (getenv("VYR_NO_DIALOG")) return false;
+  return getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  fflush(stderr);
+  if (display_available()) {
+    Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text ? text : "", nullptr);
+  }
+  return IDOK;
+}
+
+extern "C" void ExitProcess(UINT code) {
+  fflush(stdout);
+  fflush(stderr);
+  exit(static_cast<int>(code & 0xFF));
+}
+
+extern "C" BOOL SetCurrentDirectoryA(LPCSTR path) {
+  if (!path) return FALSE;
+  return chdir(path_resolve(path).c_str()) == 0;
+}

@@ -1,0 +1,32 @@
+// Shared helpers of the tests.
+#pragma once
+#include <string>
+#include <vector>
+
+// Binds the Base services module once per test process (the units' first step), so LOG, SYS_MemGet and
+// the timer work. Safe to call from every test.
+void test_start_base();
+
+// Result of a child process.
+struct ChildResult {
+  int exit_code = -1;   // exit code, or -1 when it did not exit normally
+  std::string output;   // standard output and standard error together
+};
+
+// Runs PROGRAM with ARGS in DIR (environment changes as "NAME=value", "NAME=" to unset) and collects
+// its output.
+ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::vector<std::string>& env = {});
+
+// Captures what the process writes to standard error (the log) between start and stop.
+class StderrCapture {
+ public:
+  StderrCapture();
+  ~StderrCapture();
+  std::string stop();
+
+ private:
+  int saved_ = -1;
+  std::string path_;
+  bool stopped_ = false;
+};
