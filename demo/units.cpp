@@ -2,9 +2,15 @@
 #include "demo/units.h"
 
 #include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
+#include "Modules/GLU/GLU.h"
 #include "Modules/WM/WM.h"
 
 void UNITS_START() {
   BASE_init();
+  GL_init();
   WM_init();
+  // Texture loader binding: TL_init() joins here.
+  GLU_init();
+  // Texture manager, engine and scene unit start-ups follow in that order.
 }

@@ -1,0 +1,122 @@
+// The GLU binding: one entry-point variable per GLU function (named like the function), the GLU
+// constants and the opaque object types. Drawing code calls GLU only through these variables.
+#pragma once
+#include "Modules/GL/GL.h"
+
+// GLU's objects; the program only holds pointers to them.
+struct TGLUNURBSOBJ;
+struct TGLUQUADRICOBJ;
+struct TGLUTRIANGULATOROBJ;
+// Callbacks are passed as plain procedures and cast by GLU to the kind the event needs.
+typedef void (*GLUCALLBACK)(void);
+
+#define GLU_EXT_object_space_tess 1
+#define GLU_EXT_nurbs_tessellator 1
+#define GLU_FALSE 0
+#define GLU_TRUE 1
+#define GLU_VERSION_1_1 1
+#define GLU_VERSION_1_2 1
+#define GLU_VERSION_1_3 1
+#define GLU_VERSION 100800
+#define GLU_EXTENSIONS 100801
+#define GLU_INVALID_ENUM 100900
+#define GLU_INVALID_VALUE 100901
+#define GLU_OUT_OF_MEMORY 100902
+#define GLU_INCOMPATIBLE_GL_VERSION 100903
+#define GLU_INVALID_OPERATION 100904
+#define GLU_OUTLINE_POLYGON 100240
+#define GLU_OUTLINE_PATCH 100241
+#define GLU_NURBS_ERROR 100103
+#define GLU_ERROR 100103
+#define GLU_NURBS_BEGIN 100164
+#define GLU_NURBS_VERTEX 100165
+#define GLU_NURBS_NORMAL 100166
+#define GLU_NURBS_COLOR 100167
+#define GLU_NURBS_TEXTURE_COORD 100168
+#define GLU_NURBS_END 100169
+#define GLU_NURBS_BEGIN_DATA 100170
+#define GLU_NURBS_VERTEX_DATA 100171
+#define GLU_NURBS_NORMAL_DATA 100172
+#define GLU_NURBS_COLOR_DATA 100173
+#define GLU_NURBS_TEXTURE_COORD_DATA 100174
+#define GLU_NURBS_END_DATA 100175
+#define GLU_AUTO_LOAD_MATRIX 100200
+#define GLU_CULLING 100201
+#define GLU_SAMPLING_TOLERANCE 100203
+#define GLU_DISPLAY_MODE 100204
+#define GLU_PARAMETRIC_TOLERANCE 100202
+#define GLU_SAMPLING_METHOD 100205
+#define GLU_U_STEP 100206
+#define GLU_V_STEP 100207
+#define GLU_NURBS_MODE 100160
+#define GLU_NURBS_TESSELLATOR 100161
+#define GLU_NURBS_RENDERER 100162
+#define GLU_OBJECT_PARAMETRIC_ERROR 100208
+#define GLU_OBJECT_PATH_LENGTH 100209
+#define GLU_PATH_LENGTH 100215
+#define GLU_PARAMETRIC_ERROR 100216
+#define GLU_DOMAIN_DISTANCE 100217
+#define GLU_MAP1_TRIM_2 100210
+#define GLU_MAP1_TRIM_3 100211
+#define GLU_POINT 100010
+#define GLU_LINE 100011
+#define GLU_FILL 100012
+#define GLU_SILHOUETTE 100013
+#define GLU_SMOOTH 100000
+#define GLU_FLAT 100001
+#define GLU_NONE 100002
+#define GLU_OUTSIDE 100020
+#define GLU_INSIDE 100021
+#define GLU_TESS_BEGIN 100100
+#define GLU_BEGIN 100100
+#define GLU_TESS_VERTEX 100101
+#define GLU_VERTEX 100101
+#define GLU_TESS_END 100102
+#define GLU_END 100102
+#define GLU_TESS_ERROR 100103
+#define GLU_TESS_EDGE_FLAG 100104
+#define GLU_EDGE_FLAG 100104
+#define GLU_TESS_COMBINE 100105
+#define GLU_TESS_BEGIN_DATA 100106
+#define GLU_TESS_VERTEX_DATA 100107
+#define GLU_TESS_END_DATA 100108
+#define GLU_TESS_ERROR_DATA 100109
+#define GLU_TESS_EDGE_FLAG_DATA 100110
+#define GLU_TESS_COMBINE_DATA 100111
+#define GLU_CW 100120
+#define GLU_CCW 100121
+#define GLU_INTERIOR 100122
+#define GLU_EXTERIOR 100123
+#define GLU_UNKNOWN 100124
+#define GLU_TESS_WINDING_RULE 100140
+#define GLU_TESS_BOUNDARY_ONLY 100141
+#define GLU_TESS_TOLERANCE 100142
+#define GLU_TESS_MISSING_BEGIN_POLYGON 100151
+#define GLU_TESS_MISSING_BEGIN_CONTOUR 100152
+#define GLU_TESS_MISSING_END_POLYGON 100153
+#define GLU_TESS_MISSING_END_CONTOUR 100154
+#define GLU_TESS_COORD_TOO_LARGE 100155
+#define GLU_TESS_NEED_COMBINE_CALLBACK 100156
+#define GLU_TESS_WINDING_ODD 100130
+#define GLU_TESS_WINDING_NONZERO 100131
+#define GLU_TESS_WINDING_POSITIVE 100132
+#define GLU_TESS_WINDING_NEGATIVE 100133
+#define GLU_TESS_WINDING_ABS_GEQ_TWO 100134
+#define GLU_TESS_MAX_COORD 1.0e150
+
+#define GLU_FUNC(ret, name, params) \
+  typedef ret(*PFN_##name) params; \
+  extern PFN_##name name;
+#include "Modules/GLU/glu_funcs.inc"
+#undef GLU_FUNC
+
+// Handle of "glu32.dll" from "SYS_DlOpen"; nullptr while not open.
+extern void* GLULIB;
+
+// The GLU unit's start-up: registers SYSGLUINIT ("GLU unit ...") and SYSGLUDONE ("Uninit GLU unit ...")
+// at level 3.
+void GLU_init();
+// Opens "glu32.dll" and binds its 44 functions; silent when the library is missing.
+void SYSGLUINIT();
+// Closes the library when it is open.
+void SYSGLUDONE();
