@@ -1,0 +1,102 @@
+// Copies of the frame buffer into textures, made on the GL side (no pixels come back into memory).
+#include "Quarvex/framebuffer.h"
+
+#include <string.h>
+
+#include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
+#include "Quarvex/records.h"
+
+int32_t _QVX_FBTEXWIDTH = 800;
+int32_t _QVX_FBTEXHEIGHT = 600;
+float _QVX_FBTEXU = 1.0f;
+float _QVX_FBTEXV = 1.0f;
+
+namespace {
+
+constexpr int32_t FB_WIDTH = 800;
+constexpr int32_t FB_HEIGHT = 600;
+
+// Whether the GL takes texture sizes that are not powers of two: OpenGL 2.0 and later, or the
+// extension that adds them to older versions.
+bool gl_takes_npot() {
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (ext && strstr(ext, "GL_ARB_texture_non_power_of_two")) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && version[0] >= '2' && version[0] <= '9';
+}
+
+// Copies a WIDTH x HEIGHT region at the lower left corner into level 0 of the bound texture. When the
+// texture is larger than the picture (power-of-two sizes), only its lower left part is replaced.
+void copy_color(int32_t width, int32_t height) {
+  if (_QVX_FBTEXWIDTH == width && _QVX_FBTEXHEIGHT == height)
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+  else
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+}
+
+}  // namespace
+
+void _QVX_INITFRAMEBUFFER() {
+  if (gl_takes_npot()) {
+    _QVX_FBTEXWIDTH = FB_WIDTH;
+    _QVX_FBTEXHEIGHT = FB_HEIGHT;
+  } else {
+    _QVX_FBTEXWIDTH = 1024;
+    _QVX_FBTEXHEIGHT = 1024;
+  }
+  _QVX_FBTEXU = static_cast<float>(FB_WIDTH) / _QVX_FBTEXWIDTH;
+  _QVX_FBTEXV = static_cast<float>(FB_HEIGHT) / _QVX_FBTEXHEIGHT;
+
+  // The block only gives the textures their first image; its contents do not matter.
+  void* data = SYS_MEMGET(static_cast<size_t>(_QVX_FBTEXWIDTH) * _QVX_FBTEXHEIGHT * 4,
+                          " temporary texture data for framebuffer ");
+  for (int32_t i = 0; i < 8; ++i) {
+    glEnable(GL_TEXTURE_2D);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    _QVX_FRAME_BUFFER_TEXTURE[i] = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, _QVX_FBTEXWIDTH, _QVX_FBTEXHEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data);
+  }
+  SYS_MEMFREE(&data);
+}
+
+void _QVX_GETFRAMEBUFFER(int32_t I) {
+  if (I < 0 || I > 7) return;
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[I]);
+  copy_color(FB_WIDTH, FB_HEIGHT);
+}
+
+void _QVX_GETDEPTHBUFFER(int32_t I) {
+  if (I < 0 || I > 7) return;
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[I]);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, 512, 512, 0);
+}
+
+void _QVX_INITGLOW() {
+  int32_t size = _QVX_GLOWSIZE > 0 ? _QVX_GLOWSIZE : 1;
+  void* data = SYS_MEMGET(static_cast<size_t>(size) * size * 4, " temporary texture data for glow ");
+  glEnable(GL_TEXTURE_2D);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  _QVX_GLOW_TEXTURE = static_cast<int32_t>(name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+  SYS_MEMFREE(&data);
+}
+
+void _QVX_GETGLOW() {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(_QVX_GLOW_TEXTURE));
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, _QVX_GLOWSIZE, _QVX_GLOWSIZE, 0);
+}
