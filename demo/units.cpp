@@ -5,6 +5,7 @@
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
 #include "Modules/WM/WM.h"
+#include "Quarvex/txman.h"
 
 void UNITS_START() {
   BASE_init();
@@ -12,5 +13,6 @@ void UNITS_START() {
   WM_init();
   // Texture loader binding: TL_init() joins here.
   GLU_init();
-  // Texture manager, engine and scene unit start-ups follow in that order.
+  txman_init();
+  // Engine and scene unit start-ups follow in that order.
 }
