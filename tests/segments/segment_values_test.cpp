@@ -78,7 +78,7 @@ TEST(SegmentValues, Segment3FramesRoundHalvesToEvenAndCutOncePerBeat) {
       {27033, 33, 1, 0},
       {32693, 599, 17, 1992},
       {32694, 599, 0, 0},    // 18 beats later: back at the first camera
-      {36700, 0, 0, static_cast<float>((10000 % 333) * 6)},
+      {36700, 0, 12, static_cast<float>((10000 % 333) * 6)},
       {69699, 300, static_cast<int32_t>((42999 / 333) % 18), static_cast<float>((42999 % 333) * 6)},
   };
   for (const Case& c : cases) {
