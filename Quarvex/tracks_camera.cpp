@@ -1,0 +1,67 @@
+// The camera set-up: the shared step of the scene passes and the two stand-alone camera operations.
+#include "Modules/GL/GL.h"
+#include "Modules/GLU/GLU.h"
+#include "Quarvex/tracks.h"
+
+namespace {
+
+const double kAspect = 4.0 / 3.0;
+const double kPi = 3.14159265358979323846;
+
+void perspective(const _QVX_SCENE& s) { gluPerspective(s.CAMFOV * 180.0 / kPi, kAspect, s.CAMNEAR, s.CAMFAR); }
+
+void look_at(const _QVX_VECTOR& eye, const _QVX_VECTOR& target) {
+  gluLookAt(eye.X, eye.Y, eye.Z, target.X, target.Y, target.Z, 0, 0, 1);
+}
+
+bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS != 0 && s.CAMTARGETKEYS != 0; }
+
+const char* kNoCamera = "Quarvex: Scene not renderable without camera animation target and position track";
+
+// The stand-alone operations: lens, 0.00001 scale and look-at all on the projection matrix.
+void standalone(const _QVX_SCENE& s, const _QVX_VECTOR& eye, const _QVX_VECTOR& target) {
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  perspective(s);
+  glScalef(0.00001f, 0.00001f, 0.00001f);
+  look_at(eye, target);
+}
+
+}  // namespace
+
+void _QVX_PASSCAMERA(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant) {
+  glEnable(GL_DEPTH_TEST);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  _QVX_PASSCAMERALENS(SCENE, FRAME, variant);
+}
+
+void _QVX_PASSCAMERALENS(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant) {
+  perspective(SCENE);
+  if (variant == QVX_CAM_GLOBALSCALE) glScalef(_QVX_GSCALE, _QVX_GSCALE, _QVX_GSCALE);
+  if (variant == QVX_CAM_PROJECTIONAXIS) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
+  _QVX_GETCAMANIM(CAMPOSITION, CAMTARGET, SCENE, FRAME);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  look_at(CAMPOSITION, CAMTARGET);
+  if (variant == QVX_CAM_WORLDAXIS) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
+}
+
+void _QVX_SCENESETCAMANIM(const _QVX_SCENE& SCENE, float FRAME) {
+  if (!has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  _QVX_VECTOR eye, target;
+  _QVX_GETCAMANIM(eye, target, SCENE, FRAME);
+  standalone(SCENE, eye, target);
+}
+
+void _QVX_SCENESETCAM(const _QVX_SCENE& SCENE, _QVX_VECTOR POSITION, _QVX_VECTOR TARGET) {
+  if (!has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  standalone(SCENE, POSITION, TARGET);
+}
