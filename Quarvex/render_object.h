@@ -1,0 +1,20 @@
+// Drawing one object of a scene: the per-material render state that the scene passes apply before each
+// object, the object drawer itself and the wireframe drawer that marks selected objects.
+#pragma once
+#include <stdint.h>
+
+#include "Quarvex/records.h"
+
+// Material render state, first part: alpha test, blending, depth test and depth writes of M.
+void _QVX_MATERIALSTATE(const _QVX_MATERIAL& M);
+// Material render state, last part: the depth function of M's DEPTHMODE (less for unknown codes).
+void _QVX_MATERIALDEPTHFUNC(const _QVX_MATERIAL& M);
+
+// Draws object OBJNUM of SCENE at FRAME from its buffer objects, with fog, position track, pivot
+// rotation, the distance rule, the material's lighting, texture and colours, and the environment pass.
+// Expects projection and camera to be set; an object number outside the scene draws nothing.
+void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
+
+// Draws the edges of every triangle of object OBJNUM as 2-pixel lines in the grey LEVEL, moved by the
+// position track only (no pivot rotation).
+void _QVX_RENDEROBJECTWIREFRAME(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME, float LEVEL);

@@ -1,0 +1,38 @@
+// The scene passes: a whole scene at a frame, objects grouped by ascending pass number, with the camera,
+// the eight lights and each object's material render state; and the small engine operations beside
+// them (objects by name, engine-wide levels, clearing the frame).
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+#include "Quarvex/records.h"
+
+// The main pass: camera of SCENE at FRAME with the world-axis scale, clip plane, lights, objects.
+void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME);
+// The main pass with the camera and lens of SCENE2 at FRAME2 and the lights and objects of SCENE at
+// FRAME.
+void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, float FRAME2);
+// The selection pass: global scale on the projection, white wireframes over selected objects first.
+void _QVX_RENDERSCENEANIM_LIT(_QVX_SCENE& SCENE, float FRAME);
+// The pick pass: draws in selection mode around (MOUSEX, 479 - MOUSEY) and returns the object index + 1
+// of the nearest object hit there, 0 for none.
+int32_t _QVX_RENDERSCENEANIMPICK(_QVX_SCENE& SCENE, float FRAME);
+// The mirror pass: the scene mirrored by the scale (MIRRORX, MIRRORY, MIRRORZ), then the mirror object
+// added over it, then the scene itself. Works on a copy of the record; the arrays are the caller's.
+void _QVX_RENDERSCENEANIM_MIRROR(_QVX_SCENE SCENE, float FRAME, float MIRRORX, float MIRRORY,
+                                 float MIRRORZ, float MIRROREDLEVEL, int32_t MIRROROBJECT);
+
+// Shows (ENABLE) or hides (DISABLE) every object named exactly NAME.
+void _QVX_ENABLE(_QVX_SCENE& SCENE, const std::string& NAME);
+void _QVX_DISABLE(_QVX_SCENE& SCENE, const std::string& NAME);
+// Index of the last object named exactly NAME; 65535 when none is.
+int32_t _QVX_INDEXBYNAME(const _QVX_SCENE& SCENE, const std::string& NAME);
+
+// Engine-wide levels; they are only stored.
+void _QVX_AMBIENT(float R, float G, float B);
+void _QVX_IAMBIENT(float R, float G, float B);
+void _QVX_MOVE(float X, float Y, float Z);
+
+// Clears colour (to black, alpha 0), depth and stencil.
+void _QVX_CLEAR();
