@@ -1,0 +1,93 @@
+// The texture loader module "TL": reads TGA, JPG, PNG and BMP files (stb_image) and DDS files with
+// DXT1, DXT3 or DXT5 blocks (our own reader) into TXBITMAP records.
+//
+// Row order: every image is handed out bottom row first (for block data: bottom row of blocks first,
+// the rows inside each block reversed too), the order in which glTexImage2D takes rows. An image drawn
+// with texture coordinate v = 1 at the top edge therefore appears upright.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#define TL_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The record shared with the program: fields in this order, 32-bit integers, pointers as wide as the
+// platform's (140 bytes with 32-bit pointers, 200 with 64-bit ones).
+struct TXBITMAP {
+  int32_t TYP;      // TX_TYPE_BLOCKS or TX_TYPE_PIXELS
+  int32_t SUBTYPE;  // block data: the GL internal format; pixels: 0 = RGB, 1 = RGBA
+  int32_t SOURCE;   // the kind of file read (TX_SOURCE_...)
+  int32_t FOURCC;   // a DDS file's four-character code, else 0
+  int32_t WIDTH;
+  int32_t HEIGHT;
+  int32_t BPP;      // 24 or 32; for block data those of its decoded image (32 when it has alpha)
+  int32_t MIPMAP;   // stored levels, 1 to 13
+  void* PALETTE;    // never used: no palette formats are handed out
+  int32_t IMAGESIZE[13];
+  uint8_t* IMAGE[13];
+};
+typedef TXBITMAP* PXBITMAP;
+
+namespace texloader {
+
+constexpr int32_t TX_TYPE_PIXELS = 0;
+constexpr int32_t TX_TYPE_BLOCKS = 5;
+
+constexpr int32_t TX_SOURCE_TGA = 1;
+constexpr int32_t TX_SOURCE_JPG = 2;
+constexpr int32_t TX_SOURCE_PNG = 3;
+constexpr int32_t TX_SOURCE_BMP = 4;
+constexpr int32_t TX_SOURCE_DDS = 5;
+
+// GL internal formats of the S3TC blocks, which are also the option numbers that say whether the GL
+// takes them.
+constexpr int32_t GL_RGB_DXT1 = 0x83F0;
+constexpr int32_t GL_RGBA_DXT1 = 0x83F1;
+constexpr int32_t GL_RGBA_DXT3 = 0x83F2;
+constexpr int32_t GL_RGBA_DXT5 = 0x83F3;
+
+// Results reported by "txGetResult".
+constexpr int32_t TX_OK = 0;
+constexpr int32_t TX_ERR_OPEN = 1;      // the file cannot be opened or read
+constexpr int32_t TX_ERR_FORMAT = 2;    // unknown, unsupported or damaged contents
+constexpr int32_t TX_ERR_MEMORY = 3;    // out of memory
+constexpr int32_t TX_ERR_ARGUMENT = 4;  // nil or unsuitable record
+constexpr int32_t TX_ERR_UNSUPPORTED = 5;
+
+// Images larger than this are refused: each side at most 16384 pixels, at most 2^24 pixels in all
+// (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes.
+constexpr int32_t MAX_SIDE = 16384;
+constexpr int64_t MAX_PIXELS = int64_t(1) << 24;
+// Files larger than this are not read.
+constexpr long MAX_FILE_SIZE = 256L << 20;
+
+inline bool size_ok(int64_t w, int64_t h) {
+  return w >= 1 && h >= 1 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
+}
+
+// Which block formats the GL takes (set through "txOptions"); data in other formats is decoded.
+struct Options {
+  bool dxt1 = false;
+  bool dxt3 = false;
+  bool dxt5 = false;
+};
+
+// A cleared record, or nil when out of memory.
+TXBITMAP* new_bitmap();
+// Frees the record and every level; nil is accepted.
+void free_bitmap(TXBITMAP* b);
+
+// Decoders of a file held in memory; nil on any failure, with the reason in *result.
+TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int32_t* result);
+TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* result);
+
+// Decodes one 4×4 block of FOURCC ("DXT1", "DXT3" or "DXT5") into 16 RGBA pixels, row by row from the
+// block's top row.
+void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]);
+// Reverses the first ROWS (1 to 4) pixel rows of one block in place.
+void flip_block(uint32_t fourcc, uint8_t* block, int rows);
+
+// Writes level 0 of a pixel record as a TGA file; false when the record cannot be written.
+bool save_tga(FILE* f, const TXBITMAP* b);
+
+}  // namespace texloader
