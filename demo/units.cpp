@@ -4,6 +4,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
+#include "Modules/TL/TL.h"
 #include "Modules/WM/WM.h"
 #include "Quarvex/txman.h"
 
@@ -11,7 +12,7 @@ void UNITS_START() {
   BASE_init();
   GL_init();
   WM_init();
-  // Texture loader binding: TL_init() joins here.
+  TL_init();
   GLU_init();
   txman_init();
   // Engine and scene unit start-ups follow in that order.
