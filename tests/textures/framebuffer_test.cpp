@@ -1,0 +1,154 @@
+// Frame-buffer and glow captures, looked at as pixels read back from the GL.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
+#include "Quarvex/framebuffer.h"
+#include "Quarvex/records.h"
+#include "support/gl_context.h"
+#include "support/vyr_test.h"
+#include "texture_fixtures.h"
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel read_pixel(int x, int y) {
+  uint8_t p[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+void expect_pixel(int x, int y, Pixel want) {
+  Pixel got = read_pixel(x, y);
+  EXPECT_NEAR(got.r, want.r, 2) << "at " << x << "," << y;
+  EXPECT_NEAR(got.g, want.g, 2) << "at " << x << "," << y;
+  EXPECT_NEAR(got.b, want.b, 2) << "at " << x << "," << y;
+}
+
+void reset_view() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
+}
+
+// Blue background, red left half, in normalised device coordinates.
+void draw_picture() {
+  glDisable(GL_TEXTURE_2D);
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(1, 0, 0);
+  glBegin(GL_QUADS);
+  glVertex2f(-1, -1);
+  glVertex2f(0, -1);
+  glVertex2f(0, 1);
+  glVertex2f(-1, 1);
+  glEnd();
+}
+
+// Draws TEXTURE over the whole window, its texels as they are.
+void draw_texture(GLuint texture, float u, float v) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(u, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(u, v);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, v);
+  glVertex2f(-1, 1);
+  glEnd();
+}
+
+}  // namespace
+
+TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
+  test_gl_context(800, 600);
+  reset_view();
+  _QVX_INITFRAMEBUFFER();
+  for (uint32_t name : _QVX_FRAME_BUFFER_TEXTURE) {
+    ASSERT_NE(name, 0u);
+    glBindTexture(GL_TEXTURE_2D, name);
+    EXPECT_EQ(bound_level_width(0), _QVX_FBTEXWIDTH);
+  }
+  // Mesa takes sizes that are not powers of two; the child run below hides that from it.
+  bool pot = getenv("VYR_FB_POWER_OF_TWO") != nullptr;
+  EXPECT_EQ(_QVX_FBTEXWIDTH, pot ? 1024 : 800);
+  EXPECT_EQ(_QVX_FBTEXHEIGHT, pot ? 1024 : 600);
+  EXPECT_EQ(SYS_MEMCOUNT(" temporary texture data for framebuffer ", nullptr), 0);
+
+  draw_picture();
+  _QVX_GETFRAMEBUFFER(0);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<uint32_t>(bound), _QVX_FRAME_BUFFER_TEXTURE[0]);
+
+  // Another picture on the screen, then the copy drawn over it.
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], _QVX_FBTEXU, _QVX_FBTEXV);
+  expect_pixel(100, 300, {255, 0, 0});
+  expect_pixel(700, 300, {0, 0, 255});
+  expect_pixel(399, 10, {255, 0, 0});
+  expect_pixel(401, 590, {0, 0, 255});
+
+  // Slot 1 was never filled: it still differs from slot 0.
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  _QVX_GETFRAMEBUFFER(1);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], _QVX_FBTEXU, _QVX_FBTEXV);
+  expect_pixel(100, 300, {255, 0, 0});
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[1], _QVX_FBTEXU, _QVX_FBTEXV);
+  expect_pixel(100, 300, {0, 255, 0});
+}
+
+// On a GL without textures of any size the copies go into the lower left of 1024 x 1024 textures and
+// are drawn with the coordinates that cover the picture.
+TEST(FrameBuffer, PowerOfTwoTexturesWhereTheGLRefusesOtherSizes) {
+  if (getenv("VYR_FB_POWER_OF_TWO")) GTEST_SKIP() << "already the child run";
+  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer.CopyHoldsWhatWasDrawn"}, "",
+                            {"VYR_FB_POWER_OF_TWO=1", "MESA_GL_VERSION_OVERRIDE=1.4",
+                             "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+TEST(FrameBuffer, DepthCopyMakesADepthTexture) {
+  test_gl_context(800, 600);
+  if (_QVX_FRAME_BUFFER_TEXTURE[2] == 0) _QVX_INITFRAMEBUFFER();
+  _QVX_GETDEPTHBUFFER(2);
+  GLint w = 0, h = 0, format = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPONENTS, &format);
+  EXPECT_EQ(w, 512);
+  EXPECT_EQ(h, 512);
+  EXPECT_EQ(format, GL_DEPTH_COMPONENT);
+}
+
+TEST(FrameBuffer, GlowTakesTheLowerLeftSquare) {
+  test_gl_context(800, 600);
+  reset_view();
+  _QVX_GLOWSIZE = 8;
+  _QVX_INITGLOW();
+  ASSERT_NE(_QVX_GLOW_TEXTURE, 0);
+  EXPECT_EQ(bound_level_width(0), 8);
+  EXPECT_EQ(SYS_MEMCOUNT(" temporary texture data for glow ", nullptr), 0);
+
+  draw_picture();  // the lower left corner is red
+  _QVX_GETGLOW();
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_texture(static_cast<GLuint>(_QVX_GLOW_TEXTURE), 1, 1);
+  expect_pixel(400, 300, {255, 0, 0});
+}
