@@ -24,6 +24,13 @@ int64_t capacity(T* const& field) {
   return bytes < 0 ? INT64_MAX : bytes / int64_t(sizeof(T));
 }
 
+// A connectivity table the file gave (from "SYS_MemGet") that a calculated one replaces goes back first.
+void drop_stored_neighbours(_QVX_OBJECT& o) {
+  void* block = o.NEIGHBOUR;
+  if (block != nullptr && SYS_MEMFREE) SYS_MEMFREE(&block);
+  o.NEIGHBOUR = nullptr;
+}
+
 struct Checker {
   const std::string& file;
 
@@ -121,6 +128,7 @@ void check_scene(_QVX_SCENE& s, const std::string& file, bool neighbours_kept) {
       if (capacity(o.NEIGHBOUR) < o.FACES) {
         // The table is derived data: rebuild it rather than lose the faces.
         const std::string tag = ss_str(s.NAME) + " " + ss_str(o.NAME) + " neighbour calc  ";
+        drop_stored_neighbours(o);
         o.NEIGHBOUR = static_cast<_QVX_FACE*>(_QVX_ALLOCTEMP(size_t(o.FACES) * sizeof(_QVX_FACE), tag.c_str()));
         _QVX_CALCNEIGHBOURS(o);
         c.line(label + " connectivity missing: recalculated");
@@ -257,6 +265,7 @@ void _QVX_LOADSCENEFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME) 
   if (old_file) {
     for (int32_t n = 0; n < s.OBJECTS; ++n) {
       _QVX_OBJECT& o = s.OBJ[n];
+      drop_stored_neighbours(o);
       o.NEIGHBOUR = alloc_temp<_QVX_FACE>(o.FACES, 0, S + " " + ss_str(o.NAME) + " neighbour calc  ");
       _QVX_CALCNEIGHBOURS(o);
     }
