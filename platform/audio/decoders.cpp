@@ -1,0 +1,161 @@
+// Reading the encoded data of streams and samples, and decoding Ogg Vorbis (libvorbisfile) and WAV
+// (SDL's loader) into PCM.
+#include <limits.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <vorbis/vorbisfile.h>
+
+#include "layer.h"
+#include "path_open.h"
+
+namespace bass_layer {
+
+namespace {
+
+bool read_file(const char* name, DWORD offset, DWORD length, std::vector<uint8_t>& out) {
+  FILE* f = path_fopen(name, "rb");
+  if (!f) return false;
+  struct stat st;
+  bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && (uint64_t)offset < (uint64_t)st.st_size;
+  if (ok) {
+    uint64_t avail = (uint64_t)st.st_size - offset;
+    uint64_t n = length != 0 && length < avail ? length : avail;
+    out.resize((size_t)n);
+    ok = fseek(f, (long)offset, SEEK_SET) == 0 && fread(out.data(), 1, out.size(), f) == out.size();
+  }
+  fclose(f);
+  return ok;
+}
+
+class OggDecoder : public Decoder {
+ public:
+  explicit OggDecoder(Source src) : src_(std::move(src)) {}
+  ~OggDecoder() override {
+    if (opened_) ov_clear(&vf_);
+  }
+
+  bool open() {
+    ov_callbacks cb = {&OggDecoder::cb_read, &OggDecoder::cb_seek, nullptr, &OggDecoder::cb_tell};
+    if (ov_open_callbacks(this, &vf_, nullptr, 0, cb) != 0) return false;
+    opened_ = true;
+    vorbis_info* vi = ov_info(&vf_, -1);
+    if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000) return false;
+    format = AUDIO_S16LSB;
+    channels = vi->channels;
+    rate = (int)vi->rate;
+    return true;
+  }
+
+  size_t read(uint8_t* out, size_t bytes) override {
+    bytes -= bytes % frame_bytes();
+    for (int holes = 0; holes < 64 && bytes > 0; holes++) {
+      int link = 0;
+      long n = ov_read(&vf_, (char*)out, (int)(bytes > INT_MAX ? INT_MAX : bytes), 0, 2, 1, &link);
+      if (n == OV_HOLE) continue;  // a gap in the data: decoding goes on after it
+      if (n <= 0) return 0;
+      // A chained file whose next part changes the format ends here: the converter is built for one.
+      vorbis_info* vi = ov_info(&vf_, link);
+      if (!vi || vi->channels != channels || vi->rate != rate) return 0;
+      return (size_t)n - (size_t)n % frame_bytes();
+    }
+    return 0;
+  }
+
+  bool rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
+
+ private:
+  static size_t cb_read(void* ptr, size_t size, size_t count, void* self) {
+    OggDecoder* d = static_cast<OggDecoder*>(self);
+    if (size == 0) return 0;
+    size_t n = (d->src_.size - d->pos_) / size;
+    if (n > count) n = count;
+    memcpy(ptr, d->src_.data + d->pos_, n * size);
+    d->pos_ += n * size;
+    return n;
+  }
+  static int cb_seek(void* self, ogg_int64_t offset, int whence) {
+    OggDecoder* d = static_cast<OggDecoder*>(self);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (int64_t)d->pos_ : (int64_t)d->src_.size;
+    int64_t p = base + offset;
+    if (p < 0 || p > (int64_t)d->src_.size) return -1;
+    d->pos_ = (size_t)p;
+    return 0;
+  }
+  static long cb_tell(void* self) { return (long)static_cast<OggDecoder*>(self)->pos_; }
+
+  Source src_;
+  size_t pos_ = 0;
+  OggVorbis_File vf_;
+  bool opened_ = false;
+};
+
+class WavDecoder : public Decoder {
+ public:
+  ~WavDecoder() override {
+    if (buf_) SDL_FreeWAV(buf_);
+  }
+
+  bool open(const Source& src) {
+    if (src.size > INT_MAX) return false;
+    SDL_AudioSpec spec;
+    SDL_RWops* rw = SDL_RWFromConstMem(src.data, (int)src.size);
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf_, &len_)) return false;
+    if (spec.channels < 1 || spec.channels > 8 || spec.freq < 1000 || spec.freq > 384000) return false;
+    format = spec.format;
+    channels = spec.channels;
+    rate = spec.freq;
+    len_ -= len_ % frame_bytes();
+    return true;
+  }
+
+  size_t read(uint8_t* out, size_t bytes) override {
+    bytes -= bytes % frame_bytes();
+    size_t n = len_ - pos_;
+    if (n > bytes) n = bytes;
+    memcpy(out, buf_ + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+  bool rewind() override {
+    pos_ = 0;
+    return true;
+  }
+
+ private:
+  Uint8* buf_ = nullptr;
+  Uint32 len_ = 0;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool open_source(BOOL mem, const void* file, DWORD offset, DWORD length, Source& src) {
+  if (!file) return false;
+  if (mem) {
+    if (length == 0) return false;
+    src.data = static_cast<const uint8_t*>(file) + offset;
+    src.size = length;
+    return true;
+  }
+  if (!read_file(static_cast<const char*>(file), offset, length, src.owned) || src.owned.empty())
+    return false;
+  src.data = src.owned.data();
+  src.size = src.owned.size();
+  return true;
+}
+
+std::unique_ptr<Decoder> open_decoder(Source src) {
+  bool wav = src.size >= 12 && memcmp(src.data, "RIFF", 4) == 0 && memcmp(src.data + 8, "WAVE", 4) == 0;
+  if (wav) {
+    auto d = std::make_unique<WavDecoder>();
+    if (!d->open(src)) return nullptr;
+    return d;
+  }
+  // The decoder keeps the source: a copied file's bytes move with it.
+  auto d = std::make_unique<OggDecoder>(std::move(src));
+  if (!d->open()) return nullptr;
+  return d;
+}
+
+}  // namespace bass_layer

@@ -1,0 +1,214 @@
+// The output device: opening and closing it, the mixer that SDL calls on its audio thread, the delivery
+// of end notifications on the caller's thread, and the environment reverb settings.
+#include <string.h>
+
+#include "bass_layer.h"
+#include "layer.h"
+
+#ifndef BASS_LAYER_VERSION
+#define BASS_LAYER_VERSION 0x00050001u  // 1.5: low word 1, high word 5
+#endif
+
+namespace bass_layer {
+
+namespace {
+std::atomic<DWORD> calls{0};
+
+// Fills SDL's output buffer: every playing stream and sample playback summed in float, the reverb
+// added, then clipped to 16 bits.
+void SDLCALL mix_callback(void*, Uint8* out, int len) {
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  int frames = len / 4;
+  if (!s.open || frames <= 0) {
+    memset(out, 0, (size_t)len);
+    return;
+  }
+  s.mix.assign((size_t)frames * 2, 0.0f);
+  for (auto& entry : s.streams)
+    if (entry.second->playing) mix_stream(s, *entry.second, s.mix.data(), frames);
+  mix_playbacks(s, s.mix.data(), frames);
+  s.reverb.process(s.mix.data(), frames, s.eax_mix);
+  int16_t* pcm = reinterpret_cast<int16_t*>(out);
+  for (int i = 0; i < frames * 2; i++) {
+    float v = s.mix[(size_t)i] * 32768.0f;
+    pcm[i] = (int16_t)(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : (int)v);
+  }
+}
+}  // namespace
+
+State& state() {
+  static State s;
+  return s;
+}
+
+DWORD new_handle(State& s, DWORD kind) {
+  DWORD id = s.next_id++ & ~KIND_MASK;
+  if (id == 0) id = s.next_id++ & ~KIND_MASK;
+  return kind | id;
+}
+
+void count_call() { calls++; }
+
+uint32_t peak_level(const int16_t* pcm, size_t frames) {
+  uint32_t left = 0, right = 0;
+  for (size_t f = 0; f < frames; f++) {
+    uint32_t l = (uint32_t)(pcm[2 * f] < 0 ? -(int)pcm[2 * f] : pcm[2 * f]);
+    uint32_t r = (uint32_t)(pcm[2 * f + 1] < 0 ? -(int)pcm[2 * f + 1] : pcm[2 * f + 1]);
+    if (l > left) left = l;
+    if (r > right) right = r;
+  }
+  return left | right << 16;
+}
+
+}  // namespace bass_layer
+
+using namespace bass_layer;
+
+extern "C" {
+
+BASSDEF(DWORD) BASS_GetVersion(void) {
+  count_call();
+  return BASS_LAYER_VERSION;
+}
+
+BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
+  count_call();
+  State& s = state();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.open) return FALSE;
+  }
+  if (freq < 8000 || freq > 192000) return FALSE;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FALSE;
+  const char* name = nullptr;  // SDL's default output
+  if (device > 0) {
+    if (device > SDL_GetNumAudioDevices(0) || !(name = SDL_GetAudioDeviceName(device - 1, 0))) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return FALSE;
+    }
+  }
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = (int)freq;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = mix_callback;
+  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always works at
+  // FREQ, 16-bit stereo.
+  SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, nullptr, 0);
+  if (id == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> g(s.lock);
+  s.open = true;
+  s.device = id;
+  s.rate = (int)freq;
+  s.reverb.prepare(s.rate);
+  s.reverb.set(s.eax_decay, s.eax_damp);
+  return TRUE;
+}
+
+BASSDEF(BOOL) BASS_Start(void) {
+  count_call();
+  State& s = state();
+  SDL_AudioDeviceID id;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.open) return FALSE;
+    id = s.device;
+  }
+  // SDL's device lock is held while the mixer runs: never taken under the mixer's own lock.
+  SDL_PauseAudioDevice(id, 0);
+  return TRUE;
+}
+
+BASSDEF(BOOL) BASS_Stop(void) {
+  count_call();
+  State& s = state();
+  SDL_AudioDeviceID id;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.open) return FALSE;
+    id = s.device;
+  }
+  SDL_PauseAudioDevice(id, 1);
+  return TRUE;
+}
+
+BASSDEF(void) BASS_Free(void) {
+  count_call();
+  State& s = state();
+  SDL_AudioDeviceID id;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.open) return;
+    s.open = false;
+    id = s.device;
+    s.device = 0;
+  }
+  SDL_CloseAudioDevice(id);  // waits for the mixer to return
+  std::map<DWORD, std::unique_ptr<Stream>> streams;
+  std::map<DWORD, std::unique_ptr<Sample>> samples;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    streams.swap(s.streams);
+    samples.swap(s.samples);
+    s.playbacks.clear();
+  }
+  streams.clear();
+  samples.clear();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+BASSDEF(BOOL) BASS_Update(void) {
+  count_call();
+  State& s = state();
+  struct Due {
+    Sync sync;
+    DWORD channel;
+  };
+  std::vector<Due> due;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.open) return FALSE;
+    for (auto& entry : s.streams) {
+      Stream& st = *entry.second;
+      if (!st.end_due) continue;
+      st.end_due = false;
+      for (const Sync& sync : st.syncs) due.push_back({sync, st.handle});
+    }
+  }
+  // Outside the lock: a notification procedure may call the library again (a new stream, for one).
+  for (const Due& d : due) d.sync.proc(d.sync.handle, d.channel, 0, d.sync.user);
+  return TRUE;
+}
+
+BASSDEF(BOOL) BASS_SetEAXParameters(int env, float vol, float decay, float damp) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (env > 25) return FALSE;
+  if (env >= 0) s.eax_env = (DWORD)env;
+  if (vol >= 0.0f) s.eax_mix = vol > 1.0f ? 1.0f : vol;
+  if (decay >= 0.0f) s.eax_decay = decay;
+  if (damp >= 0.0f) s.eax_damp = damp;
+  s.reverb.set(s.eax_decay, s.eax_damp);
+  return s.open ? TRUE : FALSE;
+}
+
+BASSDEF(BOOL) BASS_GetEAXParameters(DWORD* env, float* vol, float* decay, float* damp) {
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (env) *env = s.eax_env;
+  if (vol) *vol = s.eax_mix;
+  if (decay) *decay = s.eax_decay;
+  if (damp) *damp = s.eax_damp;
+  return TRUE;
+}
+
+BASSDEF(DWORD) BASSLAYER_CallCount(void) { return calls.load(); }
+
+}  // extern "C"

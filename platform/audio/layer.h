@@ -1,0 +1,126 @@
+// Inner state of the audio library stand-in: the open device, the streams, samples and playbacks the
+// mixer reads, and the lock that keeps the mixer thread and the callers apart.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "bass.h"
+#include "reverb.h"
+
+namespace bass_layer {
+
+// The kind of object a handle names, in its top four bits.
+enum : DWORD {
+  KIND_MASK = 0xF0000000u,
+  KIND_STREAM = 0x10000000u,
+  KIND_SAMPLE = 0x20000000u,
+  KIND_PLAYBACK = 0x30000000u,
+  KIND_SYNC = 0x40000000u,
+};
+
+// Encoded bytes: the caller's memory, or a copy of (part of) a file.
+struct Source {
+  std::vector<uint8_t> owned;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+// The arguments of BASS_StreamCreateFile / BASS_SampleLoad as a Source; false when there is nothing to
+// read (unknown or unreadable file, an offset past its end, empty data).
+bool open_source(BOOL mem, const void* file, DWORD offset, DWORD length, Source& src);
+
+// PCM in the file's own sample format.
+class Decoder {
+ public:
+  virtual ~Decoder() = default;
+  // Up to BYTES bytes of whole frames into OUT; 0 at the end of the data.
+  virtual size_t read(uint8_t* out, size_t bytes) = 0;
+  // Back to the first frame; false when that is not possible.
+  virtual bool rewind() = 0;
+  int frame_bytes() const { return SDL_AUDIO_BITSIZE(format) / 8 * channels; }
+
+  SDL_AudioFormat format = AUDIO_S16LSB;
+  int channels = 0;
+  int rate = 0;
+};
+
+// An Ogg Vorbis or WAV decoder for SRC (by its first bytes), or nullptr when it cannot be decoded.
+std::unique_ptr<Decoder> open_decoder(Source src);
+
+struct Sync {
+  HSYNC handle;
+  SYNCPROC* proc;
+  DWORD user;
+};
+
+struct Stream {
+  ~Stream();
+  HSTREAM handle = 0;
+  std::unique_ptr<Decoder> decoder;
+  SDL_AudioStream* convert = nullptr;  // the file's format to the output's
+  bool playing = false;
+  bool input_done = false;   // the decoder is exhausted and the converter flushed
+  bool end_due = false;      // played to its end; the notifications wait for BASS_Update
+  uint64_t out_frames = 0;   // output frames mixed since the start
+  uint64_t out_total = 0;    // output frames of the whole data, known once the decoder is exhausted
+  uint64_t decoded_bytes = 0;
+  uint32_t level = 0;
+  std::vector<Sync> syncs;
+};
+
+// A sample, converted at load time to the output's rate, 16-bit stereo.
+struct Sample {
+  HSAMPLE handle = 0;
+  std::vector<int16_t> pcm;
+  DWORD max = 1;
+};
+
+struct Playback {
+  HCHANNEL handle = 0;
+  const Sample* sample = nullptr;
+  size_t frame = 0;
+  uint32_t level = 0;
+};
+
+struct State {
+  std::mutex lock;  // guards everything below against the mixer thread
+  bool open = false;
+  SDL_AudioDeviceID device = 0;
+  int rate = 44100;
+  std::map<DWORD, std::unique_ptr<Stream>> streams;
+  std::map<DWORD, std::unique_ptr<Sample>> samples;
+  std::vector<Playback> playbacks;
+  DWORD next_id = 1;
+  // The environment values in force; mix 0 is no reverb.
+  DWORD eax_env = 0;
+  float eax_mix = 0.0f, eax_decay = 1.493f, eax_damp = 0.5f;
+  Reverb reverb;
+  std::vector<float> mix;         // the mixer's float buffer, stereo
+  std::vector<uint8_t> scratch;   // converted output of one stream
+};
+
+State& state();
+
+// A new handle of KIND (caller holds the lock).
+DWORD new_handle(State& s, DWORD kind);
+
+// Counts one call of the library's interface.
+void count_call();
+
+// Adds the stream's / playbacks' next FRAMES output frames to MIX (mixer thread, lock held).
+void mix_stream(State& s, Stream& st, float* mix, int frames);
+void mix_playbacks(State& s, float* mix, int frames);
+
+// Ends the input of CONVERT after DECODED_BYTES of DECODER's data: silence that pushes the
+// resampler's held-back frames out, then a flush. The output frames that belong to the data.
+uint64_t finish_input(SDL_AudioStream* convert, const Decoder& decoder, uint64_t decoded_bytes, int rate);
+
+// Peak level word pair of a block of 16-bit stereo frames.
+uint32_t peak_level(const int16_t* pcm, size_t frames);
+
+}  // namespace bass_layer

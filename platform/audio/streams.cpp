@@ -1,0 +1,186 @@
+// Streams: created from an encoded file or memory block, decoded and converted to the output format as
+// the mixer asks for them, with a position, a level and end notifications.
+#include <string.h>
+
+#include "layer.h"
+
+namespace bass_layer {
+
+Stream::~Stream() {
+  if (convert) SDL_FreeAudioStream(convert);
+}
+
+void mix_stream(State& s, Stream& st, float* mix, int frames) {
+  const size_t need = (size_t)frames * 4;
+  uint8_t buf[16384];
+  const size_t chunk = sizeof buf - sizeof buf % (size_t)st.decoder->frame_bytes();
+  while (!st.input_done && (size_t)SDL_AudioStreamAvailable(st.convert) < need) {
+    size_t n = st.decoder->read(buf, chunk);
+    if (n == 0 || SDL_AudioStreamPut(st.convert, buf, (int)n) != 0) {
+      st.out_total = finish_input(st.convert, *st.decoder, st.decoded_bytes, s.rate);
+      st.input_done = true;
+      break;
+    }
+    st.decoded_bytes += n;
+  }
+  size_t want = need;
+  if (st.input_done) {
+    uint64_t left = st.out_total > st.out_frames ? st.out_total - st.out_frames : 0;
+    if (left * 4 < want) want = (size_t)left * 4;
+  }
+  if (s.scratch.size() < need) s.scratch.resize(need);
+  int got = want ? SDL_AudioStreamGet(st.convert, s.scratch.data(), (int)want) : 0;
+  size_t got_frames = got > 0 ? (size_t)got / 4 : 0;
+  const int16_t* pcm = reinterpret_cast<const int16_t*>(s.scratch.data());
+  for (size_t i = 0; i < got_frames * 2; i++) mix[i] += pcm[i] / 32768.0f;
+  st.out_frames += got_frames;
+  st.level = peak_level(pcm, got_frames);
+  if (got_frames < (size_t)frames && st.input_done) {
+    st.playing = false;
+    st.level = 0;
+    st.end_due = !st.syncs.empty();
+  }
+}
+
+uint64_t finish_input(SDL_AudioStream* convert, const Decoder& decoder, uint64_t decoded_bytes, int rate) {
+  // SDL's resampler keeps frames back for its filter and a flush does not give them all out.
+  const int fb = decoder.frame_bytes();
+  std::vector<uint8_t> silence((size_t)(decoder.rate / 10 + 1024) * (size_t)fb,
+                               decoder.format == AUDIO_U8 ? 0x80 : 0);
+  SDL_AudioStreamPut(convert, silence.data(), (int)silence.size());
+  SDL_AudioStreamFlush(convert);
+  uint64_t frames = decoded_bytes / (uint64_t)fb;
+  return (frames * (uint64_t)rate + (uint64_t)decoder.rate / 2) / (uint64_t)decoder.rate;
+}
+
+namespace {
+
+Stream* find_stream(State& s, DWORD handle) {
+  auto it = s.streams.find(handle);
+  return it == s.streams.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+}  // namespace bass_layer
+
+using namespace bass_layer;
+
+extern "C" {
+
+BASSDEF(HSTREAM) BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
+  count_call();
+  State& s = state();
+  int rate;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.open) return 0;
+    rate = s.rate;
+  }
+  Source src;
+  if (!open_source(mem, file, offset, length, src)) return 0;
+  auto st = std::make_unique<Stream>();
+  st->decoder = open_decoder(std::move(src));
+  if (!st->decoder) return 0;
+  st->convert = SDL_NewAudioStream(st->decoder->format, (Uint8)st->decoder->channels, st->decoder->rate,
+                                   AUDIO_S16SYS, 2, rate);
+  if (!st->convert) return 0;
+  std::lock_guard<std::mutex> g(s.lock);
+  if (!s.open) return 0;
+  st->handle = new_handle(s, KIND_STREAM);
+  HSTREAM h = st->handle;
+  s.streams[h] = std::move(st);
+  return h;
+}
+
+BASSDEF(BOOL) BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  Stream* st = find_stream(s, handle);
+  if (!st) return FALSE;
+  bool ended = !st->playing && st->input_done;
+  if (flush || ended) {
+    if (!st->decoder->rewind()) return FALSE;
+    SDL_AudioStreamClear(st->convert);
+    st->input_done = false;
+    st->out_frames = 0;
+    st->out_total = 0;
+    st->decoded_bytes = 0;
+  }
+  st->playing = true;
+  st->end_due = false;
+  st->level = 0;
+  return TRUE;
+}
+
+BASSDEF(void) BASS_StreamFree(HSTREAM handle) {
+  count_call();
+  State& s = state();
+  std::unique_ptr<Stream> gone;
+  std::lock_guard<std::mutex> g(s.lock);
+  auto it = s.streams.find(handle);
+  if (it == s.streams.end()) return;
+  gone = std::move(it->second);
+  s.streams.erase(it);
+}
+
+BASSDEF(DWORD) BASS_ChannelIsActive(DWORD handle) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  switch (handle & KIND_MASK) {
+    case KIND_STREAM: {
+      Stream* st = find_stream(s, handle);
+      return st && st->playing ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
+    }
+    case KIND_SAMPLE:
+      for (const Playback& p : s.playbacks)
+        if (p.sample->handle == handle) return BASS_ACTIVE_PLAYING;
+      return BASS_ACTIVE_STOPPED;
+    case KIND_PLAYBACK:
+      for (const Playback& p : s.playbacks)
+        if (p.handle == handle) return BASS_ACTIVE_PLAYING;
+      return BASS_ACTIVE_STOPPED;
+  }
+  return BASS_ACTIVE_STOPPED;
+}
+
+BASSDEF(HSYNC) BASS_ChannelSetSync(DWORD handle, DWORD type, DWORD param, SYNCPROC* proc, DWORD user) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  Stream* st = find_stream(s, handle);
+  if (!st || type != BASS_SYNC_END || !proc) return 0;
+  HSYNC h = new_handle(s, KIND_SYNC);
+  st->syncs.push_back({h, proc, user});
+  return h;
+}
+
+BASSDEF(DWORD) BASS_ChannelGetPosition(DWORD handle) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (Stream* st = find_stream(s, handle)) {
+    if (!st->playing && st->input_done) return (DWORD)st->decoded_bytes;
+    // Output frames back to the file's frames: exact at the file's own rate, within a frame otherwise.
+    uint64_t frames = st->out_frames * (uint64_t)st->decoder->rate / (uint64_t)s.rate;
+    uint64_t bytes = frames * (uint64_t)st->decoder->frame_bytes();
+    return (DWORD)(bytes < st->decoded_bytes ? bytes : st->decoded_bytes);
+  }
+  for (const Playback& p : s.playbacks)
+    if (p.handle == handle) return (DWORD)(p.frame * 4);
+  return (DWORD)-1;
+}
+
+BASSDEF(DWORD) BASS_ChannelGetLevel(DWORD handle) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (Stream* st = find_stream(s, handle)) return st->playing ? st->level : 0;
+  for (const Playback& p : s.playbacks)
+    if (p.handle == handle) return p.level;
+  return (DWORD)-1;
+}
+
+}  // extern "C"
