@@ -1,0 +1,285 @@
+// Loading: the derived data of the precalculation, connectivity, the checks of a damaged file and the
+// buffer objects read back from the GL.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Modules/GL/GL.h"
+#include "Quarvex/scene_chunks.h"
+#include "Quarvex/scene_load.h"
+#include "support/gl_context.h"
+#include "support/vyr_test.h"
+#include "qvx_fixture.h"
+
+namespace {
+
+void expect_vec(const _QVX_VECTOR& v, float x, float y, float z) {
+  EXPECT_NEAR(v.X, x, 1e-6);
+  EXPECT_NEAR(v.Y, y, 1e-6);
+  EXPECT_NEAR(v.Z, z, 1e-6);
+}
+
+struct Loaded {
+  _QVX_SCENE s;
+  std::string log;
+};
+
+Loaded load_file(const std::string& path) {
+  Loaded l;
+  l.s = zero_scene();
+  StderrCapture cap;
+  _QVX_LOADSCENE(l.s, path);
+  l.log = cap.stop();
+  return l;
+}
+
+Loaded save_and_load(const _QVX_SCENE& s, const std::string& name, uint8_t minor = 2) {
+  const std::string path = temp_path(name);
+  _QVX_FILEVERSIONB = minor;
+  EXPECT_TRUE(_QVX_SAVESCENE(s, path));
+  _QVX_FILEVERSIONB = 2;
+  return load_file(path);
+}
+
+struct SceneLoad : ::testing::Test {
+  void SetUp() override { test_gl_context(); }
+};
+
+TEST_F(SceneLoad, PerFaceValuesAndSceneTotals) {
+  SampleScene sample;
+  // Face 0 runs counter-clockwise seen from +Z; face 1 is degenerate (collinear corners).
+  sample.verts = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {6, 0, 0}};
+  sample.faces = {{0, 1, 2}, {0, 1, 3}};
+  for (_QVX_OBJECT& o : sample.objs) {
+    o.VERTEX = sample.verts.data();
+    o.FACE = o.ORIG_FACE = sample.faces.data();
+  }
+  sample.objs[1].FACES = 1;
+  sample.neighbours = {{-1, -1, -1}, {-1, -1, -1}};
+  sample.objs[1].NEIGHBOUR = sample.neighbours.data();
+  sample.objs[0].PASSNO = 4;
+  sample.objs[1].PASSNO = 7;
+  Loaded l = save_and_load(sample.s, "faces.qvx");
+  EXPECT_EQ(l.log, "");
+  const _QVX_OBJECT& o = l.s.OBJ[0];
+  expect_vec(o.FACENORMAL[0], 0, 0, -1);  // (A - B) x (C - B): away from the viewer at +Z
+  expect_vec(o.FACENORMAL[1], 0, 0, 0);
+  expect_vec(o.FACECENTER[0], 2, 1, 0);
+  expect_vec(o.FACECENTER[1], 3, 0, 0);
+  expect_vec(o.STATICROTATE, 0, 0, 0);
+  EXPECT_NE(o.PLANE, nullptr);
+  EXPECT_NE(o.LIGHTVISIBLE, nullptr);
+  EXPECT_NE(o.CONTOUR, nullptr);
+  EXPECT_EQ(l.s.MAXPASS, 7);
+  EXPECT_EQ(l.s.MAXFACES, 2);
+  EXPECT_EQ(l.s.INFINITY, 1000.0f);
+  EXPECT_EQ(l.s.MATERIAL[0].TEXTURETYPE, 24);
+  EXPECT_EQ(l.s.MATERIAL[1].TEXTURETYPE, 24);
+  // Camera tangents from both tracks.
+  ASSERT_NE(l.s.CAMPOSEASE, nullptr);
+  ASSERT_NE(l.s.CAMTARGETEASE, nullptr);
+  expect_vec(l.s.CAMPOSEASE[1], 1, 1, 1);  // (k2 - k0) / 6
+  // Three faces in all: 9 quads, two triangles each, over consecutive runs of 4 vertices.
+  for (int q = 0; q < 9; ++q) {
+    const _QVX_FACE& t0 = l.s.VOLUMEARRAYINDEX[2 * q];
+    const _QVX_FACE& t1 = l.s.VOLUMEARRAYINDEX[2 * q + 1];
+    EXPECT_EQ(t0.A, 4 * q);
+    EXPECT_EQ(t0.B, 4 * q + 1);
+    EXPECT_EQ(t0.C, 4 * q + 2);
+    EXPECT_EQ(t1.A, 4 * q + 2);
+    EXPECT_EQ(t1.B, 4 * q + 3);
+    EXPECT_EQ(t1.C, 4 * q);
+  }
+}
+
+TEST_F(SceneLoad, ConnectivityKeptFrom12RecomputedFor11) {
+  SampleScene sample;
+  // The stored table is deliberately not the computed one (which is {-1, 1, -1}, {0, -1, -1}... per
+  // edge order): a 1.2 file keeps it, the same content marked 1.1 gets the computed table.
+  sample.neighbours = {{-1, -1, -1}, {-1, -1, -1}};
+  for (_QVX_OBJECT& o : sample.objs) o.NEIGHBOUR = sample.neighbours.data();
+  Loaded kept = save_and_load(sample.s, "n12.qvx", 2);
+  EXPECT_EQ(kept.s.OBJ[0].NEIGHBOUR[0].B, -1);
+  Loaded recalc = save_and_load(sample.s, "n11.qvx", 1);
+  // Faces (0,1,2) and (0,2,3) share the edge 0-2 in opposite directions: edge 2 of face 0, edge 0 of 1.
+  const _QVX_FACE& n0 = recalc.s.OBJ[0].NEIGHBOUR[0];
+  const _QVX_FACE& n1 = recalc.s.OBJ[0].NEIGHBOUR[1];
+  EXPECT_EQ(n0.A, -1);
+  EXPECT_EQ(n0.B, -1);
+  EXPECT_EQ(n0.C, 1);
+  EXPECT_EQ(n1.A, 0);
+  EXPECT_EQ(n1.B, -1);
+  EXPECT_EQ(n1.C, -1);
+}
+
+TEST_F(SceneLoad, SceneWithoutObjectsAndOneSidedCamera) {
+  _QVX_SCENE s = zero_scene();
+  ss_set(s.NAME, "empty");
+  _QVX_KEYVECTOR keys[2] = {{0, 0, 0, 0}, {10, 1, 1, 1}};
+  s.CAMPOSKEYS = 2;
+  s.CAMPOSITION = keys;
+  Loaded l = save_and_load(s, "empty.qvx");
+  EXPECT_EQ(l.log, "");
+  EXPECT_EQ(l.s.MAXPASS, 0);
+  EXPECT_EQ(l.s.MAXFACES, 0);
+  EXPECT_EQ(l.s.INFINITY, 1000.0f);
+  EXPECT_EQ(l.s.CAMPOSEASE, nullptr);  // no target keys: no tangents
+  EXPECT_EQ(l.s.CAMTARGETEASE, nullptr);
+}
+
+TEST_F(SceneLoad, BufferObjectsHoldTheArrays) {
+  SampleScene sample;
+  sample.objs[1].FACES = 0;  // no faces: 16-byte flag blocks, buffers still generated
+  Loaded l = save_and_load(sample.s, "vbo.qvx");
+  auto read_back = [](GLenum target, int32_t name, size_t bytes) {
+    std::vector<uint8_t> out(bytes);
+    glBindBufferARB(target, GLuint(name));
+    GLint size = -1;
+    glGetBufferParameterivARB(target, GL_BUFFER_SIZE_ARB, &size);
+    EXPECT_EQ(size, GLint(bytes));
+    if (bytes > 0) glGetBufferSubDataARB(target, 0, GLsizeiptrARB(bytes), out.data());
+    return out;
+  };
+  auto bytes_of = [](const void* p, size_t n) {
+    const uint8_t* c = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(c, c + n);
+  };
+  const _QVX_OBJECT& o = l.s.OBJ[0];
+  EXPECT_EQ(read_back(GL_ARRAY_BUFFER_ARB, o.VERTEXVBO, 48), bytes_of(sample.verts.data(), 48));
+  EXPECT_EQ(read_back(GL_ELEMENT_ARRAY_BUFFER_ARB, o.FACEVBO, 24), bytes_of(sample.faces.data(), 24));
+  EXPECT_EQ(read_back(GL_ARRAY_BUFFER_ARB, o.NORMALVBO, 48), bytes_of(sample.normals.data(), 48));
+  EXPECT_EQ(read_back(GL_ARRAY_BUFFER_ARB, o.UVWVBO, 32), bytes_of(sample.uvs.data(), 32));
+  // Object 1: no normals, no texture coordinates, no faces; all four names exist and differ.
+  const _QVX_OBJECT& p = l.s.OBJ[1];
+  EXPECT_EQ(read_back(GL_ELEMENT_ARRAY_BUFFER_ARB, p.FACEVBO, 0).size(), 0u);
+  EXPECT_EQ(read_back(GL_ARRAY_BUFFER_ARB, p.NORMALVBO, 0).size(), 0u);
+  EXPECT_EQ(read_back(GL_ARRAY_BUFFER_ARB, p.UVWVBO, 0).size(), 0u);
+  const int32_t names[] = {o.VERTEXVBO, o.FACEVBO, o.NORMALVBO, o.UVWVBO, p.VERTEXVBO, p.FACEVBO, p.NORMALVBO, p.UVWVBO};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(glIsBufferARB(GLuint(names[i])));
+    for (int j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
+  }
+  EXPECT_EQ(p.FACES, 0);
+  EXPECT_NE(p.LIGHTVISIBLE, nullptr);
+  EXPECT_NE(p.CONTOUR, nullptr);
+}
+
+TEST_F(SceneLoad, WithoutBufferObjectEntryPointsTheUploadIsSkipped) {
+  SampleScene sample;
+  PFN_glGenBuffersARB saved = glGenBuffersARB;
+  glGenBuffersARB = nullptr;
+  Loaded l = save_and_load(sample.s, "nogl.qvx");
+  glGenBuffersARB = saved;
+  EXPECT_EQ(l.log, temp_path("nogl.qvx") + ": no GL buffer objects, upload skipped\n");
+  EXPECT_EQ(l.s.OBJ[0].VERTEXVBO, 0);
+  EXPECT_EQ(l.s.INFINITY, 1000.0f);
+}
+
+// Counts that disagree with the arrays and indices outside them: mended, logged, safe to draw.
+TEST_F(SceneLoad, DamagedCountsAndIndicesAreMended) {
+  SampleScene sample;
+  const std::string path = temp_path("damaged.qvx");
+  ASSERT_TRUE(_QVX_SAVESCENE(sample.s, path));
+  std::vector<uint8_t> bytes;
+  {
+    FILE* f = fopen(path.c_str(), "rb");
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    fclose(f);
+  }
+  QvxBytes q;
+  q.b = bytes;
+  const _QVX_FACE bad_faces[2] = {{0, 1, 99}, {-3, 2, 3}};
+  const _QVX_FACE bad_neighbours[2] = {{1, 7, -1}, {0, -1, -5}};
+  const uint16_t bad_strip[4] = {0, 1, 4, 2};
+  q.i32(34, 10, 0).i32(36, 5, 0).i32(37, 5, 0).i32(40, 9, 0).i32(11, 6);
+  q.put(9, 52, 0, bad_faces, 12, 2).put(9, 86, 0, bad_neighbours, 12, 2).put(2, 50, 1, bad_strip, 2, 4);
+  q.i32(35, 3, 1).i32(73, 4, 5);
+  q.save(path);
+  Loaded l = load_file(path);
+  const std::string P = path + ": ";
+  EXPECT_EQ(l.log, P + "CAMTARGETKEYS 6 mended to 2\n" + P + "light 5 POSKEYS 4 mended to 2\n" + P +
+                       "object 0 MATERIAL 5 mended to 0\n" + P + "object 0 VERTICES 10 mended to 4\n" + P +
+                       "object 0 STRIPLENGTH 9 mended to 4\n" + P + "object 0 POSKEYS 5 mended to 3\n" + P +
+                       "object 0: 2 vertex indices out of range mended to 0\n" + P +
+                       "object 0: 2 neighbour entries out of range mended to -1\n" + P +
+                       "object 1 FACES 3 mended to 2\n" + P +
+                       "object 1: 1 vertex indices out of range mended to 0\n");
+  const _QVX_OBJECT& o = l.s.OBJ[0];
+  EXPECT_EQ(o.FACE[0].C, 0);
+  EXPECT_EQ(o.FACE[1].A, 0);
+  EXPECT_EQ(o.NEIGHBOUR[0].B, -1);
+  EXPECT_EQ(o.NEIGHBOUR[1].C, -1);
+  EXPECT_EQ(o.NEIGHBOUR[0].A, 1);
+  EXPECT_EQ(l.s.OBJ[1].STRIP[2], 0);
+  EXPECT_EQ(l.s.CAMTARGETKEYS, 2);
+  ASSERT_NE(l.s.CAMTARGETEASE, nullptr);
+}
+
+// The pairwise rule of the connectivity table, compared every pair of faces.
+void quadratic_neighbours(const std::vector<_QVX_FACE>& faces, std::vector<_QVX_FACE>& out) {
+  const int F = int(faces.size());
+  out.assign(F, {-1, -1, -1});
+  auto corner = [](const _QVX_FACE& f, int k) { return k == 0 ? f.A : k == 1 ? f.B : f.C; };
+  auto set = [](_QVX_FACE& f, int k, int v) { (k == 0 ? f.A : k == 1 ? f.B : f.C) = v; };
+  for (int i = 0; i < F - 1; ++i)
+    for (int j = i + 1; j < F; ++j)
+      for (int a = 0; a < 3; ++a) {
+        if (corner(out[i], a) != -1) continue;
+        for (int b = 0; b < 3; ++b) {
+          int a0 = corner(faces[i], a), a1 = corner(faces[i], (a + 1) % 3);
+          int b0 = corner(faces[j], b), b1 = corner(faces[j], (b + 1) % 3);
+          if (std::min(a0, a1) == std::min(b0, b1) && std::max(a0, a1) == std::max(b0, b1)) {
+            set(out[i], a, j);
+            set(out[j], b, i);
+          }
+        }
+      }
+}
+
+TEST(Connectivity, MatchesThePairwiseRuleOnRandomMeshes) {
+  std::mt19937 rng(0);
+  struct Case {
+    int faces, vertices;
+  } cases[] = {{1, 3}, {2, 4}, {40, 6}, {200, 12}, {300, 60}, {500, 400}, {64, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faces);
+    for (int round = 0; round < 5; ++round) {
+      // Few vertices make edges shared by many faces (non-manifold) and repeated corners (degenerate
+      // faces); many vertices make open meshes with lone edges.
+      std::vector<_QVX_FACE> faces(c.faces), want, nb(c.faces, {7, 7, 7});
+      for (_QVX_FACE& f : faces)
+        f = {int(rng() % c.vertices), int(rng() % c.vertices), int(rng() % c.vertices)};
+      quadratic_neighbours(faces, want);
+      _QVX_OBJECT o;
+      memset(&o, 0, sizeof o);
+      o.FACES = c.faces;
+      o.ORIG_FACE = faces.data();
+      o.FACE = nullptr;
+      o.NEIGHBOUR = nb.data();
+      _QVX_CALCNEIGHBOURS(o);
+      ASSERT_EQ(memcmp(nb.data(), want.data(), nb.size() * sizeof(_QVX_FACE)), 0);
+    }
+  }
+}
+
+TEST(Connectivity, ClosedAndOpenMeshes) {
+  // A tetrahedron: every edge has exactly one neighbour. Remove a face: its three edges open up.
+  std::vector<_QVX_FACE> tet = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}, nb(4);
+  _QVX_OBJECT o;
+  memset(&o, 0, sizeof o);
+  o.FACES = 4;
+  o.ORIG_FACE = tet.data();
+  o.NEIGHBOUR = nb.data();
+  _QVX_CALCNEIGHBOURS(o);
+  for (const _QVX_FACE& n : nb) EXPECT_TRUE(n.A >= 0 && n.B >= 0 && n.C >= 0);
+  EXPECT_EQ(nb[0].A, 1);  // edge 0-1 of face 0 is edge 3-1... of face 1
+  o.FACES = 3;
+  _QVX_CALCNEIGHBOURS(o);
+  int open = 0;
+  for (int f = 0; f < 3; ++f) open += (nb[f].A == -1) + (nb[f].B == -1) + (nb[f].C == -1);
+  EXPECT_EQ(open, 3);
+}
+
+}  // namespace
