@@ -281,6 +281,9 @@ TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
 // window system's own allocations are not ours and are suppressed).
 TEST(SceneRelease, LeakSanitizerReportsNothing) {
   if (getenv("VYR_LSAN_CHILD")) GTEST_SKIP() << "already the child run";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole program already runs under AddressSanitizer's leak check";
+#endif
   TempDir dir;
   const std::string supp = dir.file("lsan.supp");
   {
