@@ -1,7 +1,7 @@
-// A real OpenGL context for tests, on the Win32 subset's window and context calls.
+// A real OpenGL context for tests, made with the Win32 subset's window and context calls.
 #include "support/gl_context.h"
 
-#include <SDL.h>
+#include <windows.h>
 #include <gtest/gtest.h>
 
 #include "Modules/GL/GL.h"
@@ -10,32 +10,51 @@
 
 namespace {
 
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
+HWND window = nullptr;
+HDC dc = nullptr;
+HGLRC context = nullptr;
 int cur_w = 0, cur_h = 0;
 bool cur_stencil = false;
 
 bool open_context(int width, int height, bool stencil) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencil ? 8 : 0);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  window = SDL_CreateWindow("vyr test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  static ATOM cls = 0;
+  if (!cls) {
+    WNDCLASSA wc{};
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "vyr test";
+    cls = RegisterClassA(&wc);
+  }
+  if (!cls) return false;
+  window = CreateWindowExA(0, "vyr test", "vyr test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) return false;
-  context = SDL_GL_CreateContext(window);
-  if (!context) return false;
-  return SDL_GL_MakeCurrent(window, context) == 0;
+  dc = GetDC(window);
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  pfd.cDepthBits = 24;
+  pfd.cStencilBits = stencil ? 8 : 0;
+  int format = ChoosePixelFormat(dc, &pfd);
+  if (!format || !SetPixelFormat(dc, format, &pfd)) return false;
+  context = wglCreateContext(dc);
+  return context && wglMakeCurrent(dc, context);
 }
 
 }  // namespace
 
 void test_gl_context_close() {
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
+  if (context) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+  }
+  if (window) DestroyWindow(window);
   context = nullptr;
+  dc = nullptr;
   window = nullptr;
 }
 
@@ -51,12 +70,12 @@ void test_gl_context(int width, int height, bool stencil) {
   ASSERT_NE(GLLIB, nullptr) << "the GL library could not be opened";
   if (window && (width != cur_w || height != cur_h || stencil != cur_stencil)) test_gl_context_close();
   if (!window) {
-    ASSERT_TRUE(open_context(width, height, stencil)) << "no OpenGL context: " << SDL_GetError();
+    ASSERT_TRUE(open_context(width, height, stencil)) << "no window or OpenGL context";
     cur_w = width;
     cur_h = height;
     cur_stencil = stencil;
   }
-  ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0) << SDL_GetError();
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
   if (!checked) {
     checked = true;
     GLINITEXT();
