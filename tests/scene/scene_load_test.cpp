@@ -56,7 +56,7 @@ TEST_F(SceneLoad, PerFaceValuesAndSceneTotals) {
   }
   sample.objs[1].FACES = 1;
   sample.neighbours = {{-1, -1, -1}, {-1, -1, -1}};
-  sample.objs[1].NEIGHBOUR = sample.neighbours.data();
+  for (_QVX_OBJECT& o : sample.objs) o.NEIGHBOUR = sample.neighbours.data();
   sample.objs[0].PASSNO = 4;
   sample.objs[1].PASSNO = 7;
   Loaded l = save_and_load(sample.s, "faces.qvx");
@@ -274,7 +274,8 @@ TEST(Connectivity, ClosedAndOpenMeshes) {
   o.NEIGHBOUR = nb.data();
   _QVX_CALCNEIGHBOURS(o);
   for (const _QVX_FACE& n : nb) EXPECT_TRUE(n.A >= 0 && n.B >= 0 && n.C >= 0);
-  EXPECT_EQ(nb[0].A, 1);  // edge 0-1 of face 0 is edge 3-1... of face 1
+  EXPECT_EQ(nb[0].A, 1);  // edge 0-1 of face 0 is edge 1-0 (its corner 2 to corner 0) of face 1
+  EXPECT_EQ(nb[1].C, 0);
   o.FACES = 3;
   _QVX_CALCNEIGHBOURS(o);
   int open = 0;
