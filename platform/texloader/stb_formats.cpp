@@ -10,10 +10,39 @@
 
 namespace texloader {
 
+namespace {
+
+// stb_image builds a JPEG Huffman table from its 16 code counts without checking that they add up to
+// at most 256 symbols, and then writes past the table. Every place where a table definition (marker
+// FF C4) can start is read here as stb_image would read it, and a file with an overlong table is
+// refused before it reaches the decoder.
+bool jpeg_huffman_tables_fit(const uint8_t* d, size_t n) {
+  auto at = [&](size_t i) -> uint32_t { return i < n ? d[i] : 0; };  // stb_image reads 0 past the end
+  for (size_t m = 0; m + 1 < n; ++m) {
+    if (d[m] != 0xFF || d[m + 1] != 0xC4) continue;
+    size_t pos = m + 2;
+    int64_t left = int64_t(at(pos) << 8 | at(pos + 1)) - 2;
+    pos += 2;
+    while (left > 0 && pos < n) {
+      uint32_t q = at(pos++);
+      if ((q >> 4) > 1 || (q & 15) > 3) break;  // stb_image stops at a bad table header
+      uint32_t symbols = 0;
+      for (int i = 0; i < 16; ++i) symbols += at(pos++);
+      if (symbols > 256) return false;
+      pos += symbols;
+      left -= 17 + int64_t(symbols);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* result) {
   *result = TX_ERR_FORMAT;
   if (size == 0 || size > size_t(INT_MAX)) return nullptr;
   int len = int(size);
+  if (source == TX_SOURCE_JPG && !jpeg_huffman_tables_fit(data, size)) return nullptr;
   // The header first: dimensions are checked before any pixel memory is taken.
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &comp) || !size_ok(w, h)) return nullptr;

@@ -28,6 +28,25 @@ struct TXBITMAP {
 };
 typedef TXBITMAP* PXBITMAP;
 
+// The exports (see texloader.cpp).
+TL_EXPORT int32_t txGetResult(void);
+TL_EXPORT int32_t txGetVersion(void);
+TL_EXPORT int32_t txInit(int32_t flags);
+TL_EXPORT void txOptions(int32_t option, int32_t value);
+TL_EXPORT PXBITMAP txLoad(const char* name);
+TL_EXPORT PXBITMAP txLoadMemory(const void* data, int32_t size);
+TL_EXPORT int32_t txFree(PXBITMAP* bitmap);
+TL_EXPORT int32_t txSave(int32_t typ, const char* name, PXBITMAP bitmap);
+TL_EXPORT int32_t txGetDepth(PXBITMAP bitmap);
+TL_EXPORT uint8_t* txGetImage(PXBITMAP bitmap, int32_t level);
+TL_EXPORT int32_t txGetImageSize(PXBITMAP bitmap, int32_t level);
+TL_EXPORT PXBITMAP txDup(PXBITMAP bitmap);
+TL_EXPORT int32_t tx24to32(PXBITMAP bitmap);
+TL_EXPORT int32_t tx24to8(PXBITMAP bitmap);
+TL_EXPORT int32_t txIntensity(PXBITMAP bitmap);
+TL_EXPORT int32_t txScale(PXBITMAP bitmap, int32_t width, int32_t height);
+TL_EXPORT int32_t txBGR2RGB(PXBITMAP bitmap);
+
 namespace texloader {
 
 constexpr int32_t TX_TYPE_PIXELS = 0;
@@ -55,9 +74,13 @@ constexpr int32_t TX_ERR_ARGUMENT = 4;  // nil or unsuitable record
 constexpr int32_t TX_ERR_UNSUPPORTED = 5;
 
 // Images larger than this are refused: each side at most 16384 pixels, at most 2^24 pixels in all
-// (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes.
+// (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes. The fuzz build lowers
+// the pixel count so that its time goes to parsing rather than to filling large images.
+#ifndef TX_MAX_PIXELS
+#define TX_MAX_PIXELS (int64_t(1) << 24)
+#endif
 constexpr int32_t MAX_SIDE = 16384;
-constexpr int64_t MAX_PIXELS = int64_t(1) << 24;
+constexpr int64_t MAX_PIXELS = TX_MAX_PIXELS;
 // Files larger than this are not read.
 constexpr long MAX_FILE_SIZE = 256L << 20;
 

@@ -405,6 +405,20 @@ TEST(TexLoader, DamagedFilesGiveNil) {
   huge_png[17] = huge_png[21] = 0x01;  // 65536 × 65536
   Bytes huge_tga = tga(3, true);
   huge_tga[12] = huge_tga[13] = huge_tga[14] = huge_tga[15] = 0xFF;
+  // A JPEG whose first Huffman table claims 16 × 200 codes (a table holds at most 256).
+  Bytes jpg;
+  {
+    Bytes px = src_image(3);
+    std::string path = tmp_dir() + "/dht.jpg";
+    stbi_write_jpg(path.c_str(), W, H, 3, px.data(), 90);
+    jpg = read_file(path);
+  }
+  Bytes long_table = jpg;
+  for (size_t i = 0; i + 1 < long_table.size(); ++i)
+    if (long_table[i] == 0xFF && long_table[i + 1] == 0xC4) {
+      for (int k = 0; k < 16; ++k) long_table[i + 5 + k] = 200;
+      break;
+    }
   Bytes dxt1_8x8 = dds("DXT1", 8, 8, 4, Bytes(32 + 8 + 8 + 8, 0));
   Bytes bad_header_size = dxt1_8x8;
   bad_header_size[4] = 100;
@@ -420,6 +434,7 @@ TEST(TexLoader, DamagedFilesGiveNil) {
       {"png of 65536 × 65536", huge_png},
       {"tga of 65535 × 65535 without data", huge_tga},
       {"bmp header only", {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}},
+      {"jpeg with an overlong Huffman table", long_table},
       {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'}},
       {"dds header only", Bytes(dxt1_8x8.begin(), dxt1_8x8.begin() + 128)},
       {"dds cut in its header", Bytes(dxt1_8x8.begin(), dxt1_8x8.begin() + 60)},
