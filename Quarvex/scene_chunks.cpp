@@ -324,6 +324,36 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
     chunk_line(id, index, "skipped: packed payload");
     return;
   }
+  std::string tag, reason;
+  Dest d = resolve(SCENE, id, index, tag, reason);
+  if (!reason.empty()) {
+    skip(size);
+    chunk_line(id, index, reason);
+    return;
+  }
+  if (d.kind == ARRAY) {
+    // An array's payload is read straight into its new block: the bytes are the same as through a
+    // temporary block, with one copy less of the largest chunks.
+    void* block = nullptr;
+    if (size > 0) {
+      const std::string t = tag + d.words;
+      block = SYS_MEMGET ? SYS_MEMGET(static_cast<size_t>(size), t.c_str()) : nullptr;
+      if (block == nullptr) {
+        skip(size);
+        chunk_line(id, index, "dropped: no memory for its array");
+        return;
+      }
+      if (fread(block, 1, static_cast<size_t>(size), g_file) != static_cast<size_t>(size)) {
+        if (SYS_MEMFREE) SYS_MEMFREE(&block);
+        stop_walk(id);
+        return;
+      }
+    }
+    *d.array = block;
+    g_arrays[d.array] = {block, size};
+    return;
+  }
+
   uint8_t* temp = static_cast<uint8_t*>(_QVX_ALLOCTEMP(static_cast<size_t>(size) + 16, "qvxloader temp data"));
   if (temp == nullptr) {
     skip(size);
@@ -335,34 +365,13 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
     stop_walk(id);
     return;
   }
-
-  std::string tag, reason;
-  Dest d = resolve(SCENE, id, index, tag, reason);
-  if (!reason.empty()) {
-    chunk_line(id, index, reason);
-  } else if (d.kind == FIELD) {
+  if (d.kind == FIELD || d.kind == COUNT) {
     if (static_cast<size_t>(size) > d.width)
       chunk_line(id, index, "dropped: " + std::to_string(size) + " bytes for a field of " + std::to_string(d.width));
-    else
+    else if (d.kind == FIELD)
       memcpy(d.addr, temp, static_cast<size_t>(size));
-  } else if (d.kind == COUNT) {
-    if (static_cast<size_t>(size) > d.width)
-      chunk_line(id, index, "dropped: " + std::to_string(size) + " bytes for a field of " + std::to_string(d.width));
     else
       read_count(SCENE, id, index, d, temp, size);
-  } else if (d.kind == ARRAY) {
-    void* block = nullptr;
-    if (size > 0) {
-      const std::string t = tag + d.words;
-      block = SYS_MEMGET ? SYS_MEMGET(static_cast<size_t>(size), t.c_str()) : nullptr;
-    }
-    if (size > 0 && block == nullptr) {
-      chunk_line(id, index, "dropped: no memory for its array");
-    } else {
-      if (size > 0) memcpy(block, temp, static_cast<size_t>(size));
-      *d.array = block;
-      g_arrays[d.array] = {block, size};
-    }
   }
   _QVX_RELEASETEMP(temp);
 }
