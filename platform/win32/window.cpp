@@ -63,7 +63,25 @@ bool video_ready() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // A terminating signal ends the process as it would on Windows, rather than becoming an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Windows need a display: an X11 or Wayland one, unless SDL_VIDEODRIVER names another driver. SDL
+  // would otherwise fall back to drivers that draw where nobody sees it.
+  bool ok = false;
+  const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+  if (forced && *forced) {
+    ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  } else {
+    const char* drivers[][2] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+    for (const auto& d : drivers) {
+      const char* env = SDL_getenv(d[1]);
+      if (!env || !*env) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, d[0]);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        ok = true;
+        break;
+      }
+    }
+  }
+  if (!ok) return false;
   static bool registered = false;
   if (!registered) {
     registered = true;
