@@ -1,0 +1,114 @@
+// The segment drawer (see segments.h). The per-frame values come from SEGMENTVALUESAT; this file only
+// draws with them.
+#include "demo/segments.h"
+
+#include <cmath>
+
+#include "Modules/GL/GL.h"
+#include "Quarvex/framebuffer.h"
+#include "Quarvex/particles.h"
+#include "Quarvex/render_passes.h"
+#include "demo/segment_values.h"
+#include "demo/slots.h"
+#include "ife/ife_draw.h"
+
+namespace {
+
+// Object I of GYAR02, or nullptr when the loaded scene has fewer objects.
+_QVX_OBJECT* gyar02_object(int32_t i) {
+  return (GYAR02.OBJ && i >= 0 && i < GYAR02.OBJECTS) ? &GYAR02.OBJ[i] : nullptr;
+}
+
+void swing(float rest, int32_t CENTER, int32_t HALFWIDTH, int32_t OBJECT, int32_t EMITTER, int32_t FRAME) {
+  _QVX_OBJECT* object = gyar02_object(OBJECT);
+  _QVX_OBJECT* emitter = gyar02_object(EMITTER);
+  if (object) object->STATICROTATE.Y = rest;
+  if (emitter) emitter->PARTICLE.NEWPARTICLE = 0;
+  if (!(CENTER - HALFWIDTH < FRAME && FRAME < CENTER + HALFWIDTH)) return;
+  const float angle = static_cast<float>(static_cast<double>(FRAME - (CENTER - HALFWIDTH)) / HALFWIDTH / 2 * M_PI);
+  // 40 - 40 sin for the plus swing, -40 + 40 sin for the minus swing.
+  if (object) object->STATICROTATE.Y = static_cast<float>(rest - rest * std::sin(static_cast<double>(angle)));
+  if (emitter && CENTER < FRAME && FRAME < CENTER + HALFWIDTH / 2.0) emitter->PARTICLE.NEWPARTICLE = 20;
+}
+
+void set_visible(int32_t i, uint8_t visible) {
+  if (_QVX_OBJECT* o = gyar02_object(i)) o->VISIBLE = visible;
+}
+
+void clear_colour_and_depth() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+// The 3D segments start alike: depth test with LEQUAL, everything cleared, lighting on.
+void begin_3d() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  _QVX_CLEAR();
+  glEnable(GL_LIGHTING);
+}
+
+// After the scene pass: the particles are drawn unlit, with a clean texture matrix.
+void before_particles() {
+  glDisable(GL_LIGHTING);
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glDepthFunc(GL_LEQUAL);
+}
+
+}  // namespace
+
+void SWINGPLUS(int32_t CENTER, int32_t HALFWIDTH, int32_t OBJECT, int32_t EMITTER, int32_t FRAME) {
+  swing(40.0f, CENTER, HALFWIDTH, OBJECT, EMITTER, FRAME);
+}
+
+void SWINGMINUS(int32_t CENTER, int32_t HALFWIDTH, int32_t OBJECT, int32_t EMITTER, int32_t FRAME) {
+  swing(-40.0f, CENTER, HALFWIDTH, OBJECT, EMITTER, FRAME);
+}
+
+void DRAWSEGMENT(int32_t TIME) {
+  const SEGMENTVALUES v = SEGMENTVALUESAT(TIME, BEATOFFSETS);
+  switch (v.SEGMENT) {
+    case 1:
+      clear_colour_and_depth();
+      ife_draw(INTRO, v.OVERLAYTIME);
+      break;
+    case 2:
+      begin_3d();
+      _QVX_RENDERSCENEANIMX(GYAR01, GYAR01CAM, v.OBJECTFRAME, v.CAMERAFRAME);
+      ife_draw(FLASH, v.OVERLAYTIME);
+      break;
+    case 3:
+      begin_3d();
+      set_visible(64, v.VISIBLE64);
+      set_visible(62, v.VISIBLE62);
+      set_visible(63, v.VISIBLE63);
+      SWINGPLUS(720, 15, 2, 67, v.SEGFRAME);
+      SWINGMINUS(746, 15, 11, 68, v.SEGFRAME);
+      SWINGPLUS(796, 15, 6, 66, v.SEGFRAME);
+      SWINGMINUS(811, 15, 9, 69, v.SEGFRAME);
+      SWINGPLUS(850, 15, 7, 65, v.SEGFRAME);
+      SWINGMINUS(865, 15, 8, 70, v.SEGFRAME);
+      _QVX_RENDERSCENEANIMX(GYAR02, CAMCUTS[v.CUT], v.OBJECTFRAME, v.CAMERAFRAME);
+      before_particles();
+      _QVX_RENDERPARTICLES(GYAR02, 0.0f);
+      _QVX_GETFRAMEBUFFER(0);
+      ife_draw(BLUR, v.OVERLAYTIME);
+      break;
+    case 4:
+      clear_colour_and_depth();
+      ife_draw(HATTER, v.OVERLAYTIME);
+      glEnable(GL_LIGHTING);
+      _QVX_RENDERSCENEANIM(ROBOT, v.OBJECTFRAME);
+      before_particles();
+      _QVX_RENDERPARTICLES(ROBOT, 0.0f);
+      ife_draw(CREDITS, v.OVERLAYTIME);
+      break;
+    case 5:
+      begin_3d();
+      _QVX_RENDERSCENEANIM(GYAR03, v.OBJECTFRAME);
+      ife_draw(FLASH, v.OVERLAYTIME);
+      break;
+    default:
+      clear_colour_and_depth();
+      ife_draw(OUTRO, v.OVERLAYTIME);
+      break;
+  }
+}
