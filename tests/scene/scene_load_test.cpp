@@ -217,6 +217,24 @@ TEST_F(SceneLoad, DamagedCountsAndIndicesAreMended) {
   ASSERT_NE(l.s.CAMTARGETEASE, nullptr);
 }
 
+// Objects without any material, and faces without vertices: the record stays drawable.
+TEST_F(SceneLoad, ObjectsWithoutMaterialsOrVertices) {
+  const _QVX_FACE faces[1] = {{0, 1, 2}};
+  QvxBytes q;
+  q.i32(6, 2).i32(35, 1, 0).put(9, 52, 0, faces, 12, 1).put(9, 99, 0, faces, 12, 1).i32(36, 3, 1);
+  const std::string path = temp_path("nomat.qvx");
+  q.save(path);
+  Loaded l = load_file(path);
+  const std::string P = path + ": ";
+  EXPECT_EQ(l.log, P + "no materials for the objects: one plain material added\n" + P +
+                       "object 0 FACES without vertices: 1 mended to 0\n" + P + "object 1 MATERIAL 3 mended to 0\n");
+  EXPECT_EQ(l.s.MATERIALS, 1);
+  ASSERT_NE(l.s.MATERIAL, nullptr);
+  EXPECT_EQ(l.s.MATERIAL[0].TEXTURETYPE, 24);
+  EXPECT_EQ(l.s.OBJ[0].FACES, 0);
+  EXPECT_EQ(l.s.OBJ[1].MATERIAL, 0);
+}
+
 // The pairwise rule of the connectivity table, compared every pair of faces.
 void quadratic_neighbours(const std::vector<_QVX_FACE>& faces, std::vector<_QVX_FACE>& out) {
   const int F = int(faces.size());
