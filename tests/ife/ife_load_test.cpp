@@ -248,3 +248,30 @@ TEST(IfeLoadDeathTest, TheProgramStopsWithTheMessageAndExitCode1) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's own six overlay files in the run tree load whole, every image found by the manager.
+TEST(IfeLoad, TheDemosOverlayFilesLoad) {
+  start_overlays();
+  for (const char* name : {"intro", "outro", "credits", "flash", "blur", "hatter"}) {
+    SCOPED_TRACE(name);
+    ife_interface iface = {};
+    StderrCapture log;
+    ife_status s = ife_load(iface, std::string("2ddata/") + name + ".ife", "Textures");
+    EXPECT_EQ(log.stop().find("Error occoured"), std::string::npos);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_GT(iface.LAYERCOUNT, 0);
+    for (int32_t i = 0; i < iface.LAYERCOUNT; ++i) {
+      const ife_layer& l = iface.LAYERS[i];
+      EXPECT_GT(l.KEYCOUNT, 0) << "layer " << i;
+      if (ss_str(l.IMAGEFILE) != "RT" && ss_str(l.IMAGEFILE) != "GLOW")
+        EXPECT_GE(live_slot(l.TEXTURE), 0) << ss_str(l.IMAGEFILE);
+      for (int32_t k = 1; k < l.KEYCOUNT; ++k)
+        EXPECT_LT(l.KEYS[k - 1].FRAME, l.KEYS[k].FRAME) << "layer " << i << " key " << k;
+    }
+    ife_free(iface);
+  }
+}
+
+}  // namespace
