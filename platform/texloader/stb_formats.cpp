@@ -42,6 +42,8 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
   *result = TX_ERR_FORMAT;
   if (size == 0 || size > size_t(INT_MAX)) return nullptr;
   int len = int(size);
+  // libstb's flip flag is process-wide; pinned for this thread so that rows always come top first here.
+  stbi_set_flip_vertically_on_load_thread(0);
   if (source == TX_SOURCE_JPG && !jpeg_huffman_tables_fit(data, size)) return nullptr;
   // The header first: dimensions are checked before any pixel memory is taken.
   int w = 0, h = 0, comp = 0;

@@ -25,11 +25,8 @@ constexpr int32_t DXT1_RGB = 0x83F0, DXT1_RGBA = 0x83F1, DXT3 = 0x83F2, DXT5 = 0
 
 // Binds the module once for the whole test program.
 void start_tl() {
-  static bool started = false;
-  if (started) return;
-  started = true;
   test_start_base();
-  SYSTLINIT();
+  if (!TXLIB) SYSTLINIT();
 }
 
 std::string tmp_dir() {
