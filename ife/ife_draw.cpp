@@ -64,10 +64,12 @@ void draw_layer(const ife_layer& layer, float TIME) {
 
   // prev: the last key at or before TIME (the first when none is); next: the first key at or after
   // TIME (the last when none is).
+  // Compared in double, which holds every 32-bit frame exactly.
+  const double time = TIME;
   int32_t prev = -1, next = -1;
   for (int32_t i = 0; i < count; ++i) {
-    if (keys[i].FRAME <= TIME) prev = i;
-    if (next < 0 && keys[i].FRAME >= TIME) next = i;
+    if (keys[i].FRAME <= time) prev = i;
+    if (next < 0 && keys[i].FRAME >= time) next = i;
   }
   if (prev < 0) prev = 0;
   if (next < 0) next = count - 1;
@@ -76,7 +78,7 @@ void draw_layer(const ife_layer& layer, float TIME) {
   // Frames apart in double: two 32-bit frames may lie further apart than 32 bits hold. Two keys on the
   // same frame show the earlier one.
   double span = static_cast<double>(b.FRAME) - a.FRAME;
-  float t = prev == next || span == 0 ? 0.0f : static_cast<float>((TIME - a.FRAME) / span);
+  float t = prev == next || span == 0 ? 0.0f : static_cast<float>((time - a.FRAME) / span);
 
   const uint8_t m = a.MODE;
   float rotation = ife_ease(m, a.ROTATION, b.ROTATION, t);
