@@ -36,6 +36,20 @@ bool jpeg_huffman_tables_fit(const uint8_t* d, size_t n) {
   return true;
 }
 
+// stb_image grows its buffer for compressed PNG data by what each chunk header claims before it
+// reads the chunk, so a few lying bytes make it take gigabytes. A file whose chunks claim more bytes
+// than follow them is refused here.
+bool png_chunks_fit(const uint8_t* d, size_t n) {
+  size_t pos = 8;  // after the signature
+  while (pos + 8 <= n) {
+    uint32_t len = uint32_t(d[pos]) << 24 | uint32_t(d[pos + 1]) << 16 | uint32_t(d[pos + 2]) << 8 | d[pos + 3];
+    if (len > n - pos - 8) return false;
+    if (memcmp(d + pos + 4, "IEND", 4) == 0) break;
+    pos += 8 + size_t(len) + 4;  // length, type, data, CRC
+  }
+  return true;
+}
+
 }  // namespace
 
 TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* result) {
@@ -45,6 +59,7 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
   // libstb's flip flag is process-wide; pinned for this thread so that rows always come top first here.
   stbi_set_flip_vertically_on_load_thread(0);
   if (source == TX_SOURCE_JPG && !jpeg_huffman_tables_fit(data, size)) return nullptr;
+  if (source == TX_SOURCE_PNG && !png_chunks_fit(data, size)) return nullptr;
   // The header first: dimensions are checked before any pixel memory is taken.
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &comp) || !size_ok(w, h)) return nullptr;
