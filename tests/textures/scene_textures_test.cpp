@@ -88,11 +88,11 @@ TEST(SceneTextures, LoadResolvesNamesSharesAndFreeGivesBack) {
   start_textures();
   TempDir dir;
   const uint8_t rgba[4] = {10, 20, 30, 40};
-  const uint8_t rgb[3] = {200, 100, 50};
   write_png(dir.file("metal.png"), 4, 4, 4, rgba);
   write_png(dir.file("env.png"), 4, 4, 3, rgba);
   write_png(dir.file("spark.png"), 4, 4, 4, rgba);
-  write_jpg(dir.file("$FrameBuffer$.jpg"), 4, 4, rgb);
+  // The loader tells formats by their contents: an RGB picture under the material's name.
+  write_png(dir.file("$FrameBuffer$.jpg"), 4, 4, 3, rgba);
 
   HandScene h;
   h.material("$framebuffer$.jpg", 1, 3);
@@ -228,6 +228,16 @@ size_t heap_in_use() {
   return mi.uordblks + mi.hblkhd;
 }
 
+// The C library's heap figures only count when its own allocator runs (not under a sanitizer, whose
+// leak check at exit covers the heap instead).
+bool heap_is_measured() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  return getenv("VYR_LSAN_CHILD") == nullptr;
+#endif
+}
+
 }  // namespace
 
 // A released scene gives back every block of "SYS_MemGet" and of the heap, deletes its buffer objects
@@ -273,7 +283,7 @@ TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
     // ten times what one load takes.
     const size_t one_load = heap_loaded - heap_before;
     const size_t growth = heap_in_use() > heap_before ? heap_in_use() - heap_before : 0;
-    if (!getenv("VYR_LSAN_CHILD")) EXPECT_LT(growth, one_load / 2) << "one load takes " << one_load;
+    if (heap_is_measured()) EXPECT_LT(growth, one_load / 2) << "one load takes " << one_load;
   }
 }
 

@@ -28,12 +28,6 @@ void write_png(const std::string& path, int w, int h, int components, const uint
   ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, components, px.data(), w * components));
 }
 
-void write_jpg(const std::string& path, int w, int h, const uint8_t rgb[3]) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = rgb[i % 3];
-  ASSERT_TRUE(stbi_write_jpg(path.c_str(), w, h, 3, px.data(), 90));
-}
-
 namespace {
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {

@@ -19,8 +19,6 @@ class TempDir {
 
 // A PNG of W x H pixels with COMPONENTS (3 or 4) channels, every pixel RGBA (alpha dropped for 3).
 void write_png(const std::string& path, int w, int h, int components, const uint8_t rgba[4]);
-// A JPEG of W x H pixels in one colour.
-void write_jpg(const std::string& path, int w, int h, const uint8_t rgb[3]);
 // A DXT1 DDS of SIZE x SIZE pixels (a power of two) with LEVELS stored mip levels, all one colour.
 void write_dds_dxt1(const std::string& path, int size, int levels);
 
