@@ -82,7 +82,7 @@ void _QVX_GETDEPTHBUFFER(int32_t I) {
 }
 
 void _QVX_INITGLOW() {
-  int32_t size = _QVX_GLOWSIZE > 0 ? _QVX_GLOWSIZE : 1;
+  const int32_t size = _QVX_GLOWSIZE;
   void* data = SYS_MEMGET(static_cast<size_t>(size) * size * 4, " temporary texture data for glow ");
   glEnable(GL_TEXTURE_2D);
   GLuint name = 0;
