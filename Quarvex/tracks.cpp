@@ -7,7 +7,7 @@ namespace {
 int32_t find_segment(const _QVX_KEYVECTOR* k, int32_t n, float f) {
   int32_t s = -1;
   for (int32_t i = 0; i + 1 < n; ++i)
-    if (float(k[i].KEY) <= f && f < float(k[i + 1].KEY)) s = i;
+    if (double(k[i].KEY) <= f && f < double(k[i + 1].KEY)) s = i;
   return s;
 }
 
@@ -17,11 +17,12 @@ _QVX_VECTOR key_value(const _QVX_KEYVECTOR& k) { return {k.X, k.Y, k.Z}; }
 
 _QVX_VECTOR _QVX_LINEARTRACK(const _QVX_KEYVECTOR* k, int32_t n, float FRAME) {
   if (k == nullptr || n <= 0) return {0, 0, 0};
-  if (float(k[0].KEY) >= FRAME) return key_value(k[0]);
-  if (float(k[n - 1].KEY) <= FRAME) return key_value(k[n - 1]);
+  if (double(k[0].KEY) >= FRAME) return key_value(k[0]);
+  if (double(k[n - 1].KEY) <= FRAME) return key_value(k[n - 1]);
   int32_t s = find_segment(k, n, FRAME);
   if (s < 0) return key_value(k[0]);
-  const float d = float(k[s + 1].KEY - k[s].KEY);
+  // Keys are int32: their difference is taken in 64 bits so that far-apart keys cannot overflow.
+  const float d = float(int64_t(k[s + 1].KEY) - k[s].KEY);
   const double u = double(FRAME) - k[s].KEY;
   const _QVX_KEYVECTOR& a = k[s];
   const _QVX_KEYVECTOR& b = k[s + 1];
@@ -31,8 +32,8 @@ _QVX_VECTOR _QVX_LINEARTRACK(const _QVX_KEYVECTOR* k, int32_t n, float FRAME) {
 
 _QVX_VECTOR _QVX_CAMERATRACK(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int32_t n, float FRAME) {
   if (k == nullptr || n <= 0) return {0, 0, 0};
-  if (FRAME <= float(k[0].KEY)) return key_value(k[0]);
-  if (FRAME >= float(k[n - 1].KEY)) return key_value(k[n - 1]);
+  if (FRAME <= double(k[0].KEY)) return key_value(k[0]);
+  if (FRAME >= double(k[n - 1].KEY)) return key_value(k[n - 1]);
   int32_t s = find_segment(k, n, FRAME);
   if (s < 0) return key_value(k[0]);
   const float t = float((double(FRAME) - k[s].KEY) / (double(k[s + 1].KEY) - k[s].KEY));

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       x ^= o.LIGHTVISIBLE[j] ^ o.CONTOUR[3 * j + 2];
     }
     for (int32_t j = 0; j < o.STRIPLENGTH; ++j) check(o.STRIP[j] < o.VERTICES);
-    if (o.COLOR && o.VERTICES > 0) x ^= uint8_t(o.CVERTEX[o.VERTICES - 1].R);
+    if (o.COLOR && o.VERTICES > 0) x ^= *reinterpret_cast<const uint8_t*>(&o.CVERTEX[o.VERTICES - 1]);
     for (int32_t j = 0; j < o.ROTKEYS; ++j) x ^= uint8_t(o.ROTATE[j].KEY);
     for (int32_t j = 0; j < o.SCALEKEYS; ++j) x ^= uint8_t(o.SCALE[j].KEY);
     sink = x;

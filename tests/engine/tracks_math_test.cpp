@@ -72,6 +72,9 @@ TEST(Tracks, LinearCases) {
     SCOPED_TRACE(c.frame);
     expect_vec(_QVX_LINEARTRACK(kTrack, 3, c.frame), c.x, c.y, c.z);
   }
+  // Keys at the ends of the int32 range: the segment length does not overflow.
+  const _QVX_KEYVECTOR wide[2] = {{INT32_MIN, 0, 0, 0}, {INT32_MAX, 4, 0, 0}};
+  EXPECT_NEAR(_QVX_LINEARTRACK(wide, 2, 0).X, 2, 1e-5);
   // A track of one key always gives that key.
   expect_vec(_QVX_LINEARTRACK(kTrack + 1, 1, -100), 10, -10, 1);
   expect_vec(_QVX_LINEARTRACK(kTrack + 1, 1, 100), 10, -10, 1);
