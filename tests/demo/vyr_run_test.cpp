@@ -1,0 +1,150 @@
+// The real vyr binary under the test display: the whole sequence, Escape, and no display at all.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/vyr_test.h"
+
+namespace {
+
+const std::string vyr = std::string(VYR_RUN_DIR) + "/vyr";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+// Checks that NEEDLES occur as whole lines of LOG in this order (other lines may come between).
+void expect_in_order(const std::vector<std::string>& log, const std::vector<std::string>& needles) {
+  size_t at = 0;
+  for (const std::string& n : needles) {
+    while (at < log.size() && log[at] != n) ++at;
+    ASSERT_LT(at, log.size()) << "missing or out of order: \"" << n << "\"";
+    ++at;
+  }
+}
+
+bool has_line_starting(const std::vector<std::string>& log, const std::string& prefix) {
+  for (const std::string& l : log)
+    if (l.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
+// The start-up lines of the subsystems and the extension check.
+const std::vector<std::string> startup = {
+    "[init] --- subsystems",
+    "[init] call : Window manager ...",
+    "[init] call : GL unit ...",
+    "[init] call : GLU unit ...",
+    "[init] call : Texture loader ...",
+    "[init] --- end",
+    "[gl] --- check extensions:",
+    "[gl] - GL_EXT_compiled_vertex_array : available",
+    "[gl] - GL_ARB_multitexture : available",
+    "[gl] - GL_EXT_texture_compression_s3tc : available",
+};
+
+// The shutdown through the exit registry, the last lines of every normal end.
+const std::vector<std::string> shutdown = {
+    "[exit] --- subsystems",
+    "[exit] call : Uninit texture loader ...",
+    "[exit] call : Uninit GLU unit ...",
+    "[exit] call : Uninit GL unit ...",
+    "[exit] call : Uninit window manager ...",
+    "[exit] call : Release base lib ...",
+    "[exit]",
+};
+
+bool have_display() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
+
+}  // namespace
+
+TEST(VyrRun, PlaysTheWholeSequenceAndEndsWithCodeZero) {
+  if (!have_display()) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  auto start = std::chrono::steady_clock::now();
+  ChildResult r = run_child(vyr, {}, VYR_RUN_DIR, {"SDL_AUDIODRIVER=dummy"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.exit_code, 0);
+  std::vector<std::string> log = lines_of(r.output);
+  expect_in_order(log, startup);
+  EXPECT_TRUE(has_line_starting(log, "[gl]   - supported DXTC modes (") ||
+              has_line_starting(log, "[gl] DXTC : not available."));
+  expect_in_order(log, shutdown);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "[exit]");
+  // The sequence is 129 seconds of the demo clock.
+  EXPECT_GE(seconds, 129.0);
+}
+
+TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
+  if (!have_display()) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xdotool (scripts/setup)";
+  char path[] = "/tmp/vyr_escape_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (chdir(VYR_RUN_DIR) != 0) _exit(127);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(vyr.c_str(), vyr.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fd);
+  // Wait for the window, let the demo run a few seconds, then press Escape in it.
+  int found = system("timeout 30 xdotool search --sync --onlyvisible --name '^vyr$' >/dev/null 2>&1");
+  EXPECT_EQ(found, 0) << "the window did not appear";
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int pressed = system("xdotool search --onlyvisible --name '^vyr$' windowfocus --sync key Escape >/dev/null 2>&1");
+  EXPECT_EQ(pressed, 0);
+  // The process ends at once; the deadline only keeps a broken run from hanging the test.
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  unlink(path);
+  ASSERT_TRUE(ended) << "vyr did not end within 20 s of Escape";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<std::string> log = lines_of(ss.str());
+  expect_in_order(log, startup);
+  expect_in_order(log, shutdown);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "[exit]");
+}
+
+TEST(VyrRun, WithoutADisplaySaysSoAndEndsWithAnErrorCode) {
+  ChildResult r = run_child(vyr, {}, VYR_RUN_DIR,
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_NE(r.exit_code, 0);
+  std::vector<std::string> log = lines_of(r.output);
+  expect_in_order(log, {"[init] --- end", "[init] the window or its OpenGL context could not be made."});
+  expect_in_order(log, shutdown);
+  EXPECT_FALSE(has_line_starting(log, "[gl] --- check extensions:"));
+}
