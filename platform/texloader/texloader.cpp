@@ -14,14 +14,20 @@ namespace {
 Options options;
 int32_t last_result = TX_OK;
 
-// Which reader a file goes to, by its first bytes. Files of the other formats that stb_image knows
-// (GIF, PSD, HDR, PIC, PNM) are refused: the module reads TGA, JPG, PNG, BMP and DDS only. TGA has no
-// signature, so whatever is left is tried as TGA.
+// Which reader a file goes to, by its first bytes, told apart as stb_image tells them apart (it takes
+// any file that starts with FF bytes and then D8 for a JPEG). Files of the other formats that stb_image
+// knows (GIF, PSD, HDR, PIC, PNM) are refused: the module reads TGA, JPG, PNG, BMP and DDS only. TGA
+// has no signature, so whatever is left is tried as TGA; none of the refused signatures can begin a
+// TGA file.
 int32_t source_of(const uint8_t* d, size_t n) {
   auto starts = [&](const char* sig, size_t len) { return n >= len && memcmp(d, sig, len) == 0; };
   if (starts("DDS ", 4)) return TX_SOURCE_DDS;
-  if (starts("\x89PNG", 4)) return TX_SOURCE_PNG;
-  if (starts("\xFF\xD8", 2)) return TX_SOURCE_JPG;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return TX_SOURCE_PNG;
+  if (n > 0 && d[0] == 0xFF) {
+    size_t i = 1;
+    while (i < n && d[i] == 0xFF) ++i;
+    if (i < n && d[i] == 0xD8) return TX_SOURCE_JPG;
+  }
   if (starts("BM", 2)) return TX_SOURCE_BMP;
   if (starts("GIF8", 4) || starts("8BPS", 4) || starts("#?", 2) || starts("\x53\x80\xF6\x34", 4) ||
       starts("P5", 2) || starts("P6", 2))

@@ -432,6 +432,11 @@ TEST(TexLoader, DamagedFilesGiveNil) {
       {"tga of 65535 × 65535 without data", huge_tga},
       {"bmp header only", {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}},
       {"jpeg with an overlong Huffman table", long_table},
+      {"the same after fill bytes", [&] {
+         Bytes b = {0xFF, 0xFF, 0xFF};
+         b.insert(b.end(), long_table.begin(), long_table.end());
+         return b;
+       }()},
       {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'}},
       {"dds header only", Bytes(dxt1_8x8.begin(), dxt1_8x8.begin() + 128)},
       {"dds cut in its header", Bytes(dxt1_8x8.begin(), dxt1_8x8.begin() + 60)},
