@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -36,6 +38,27 @@ bool jpeg_huffman_tables_fit(const uint8_t* d, size_t n) {
   return true;
 }
 
+// stb_image keeps its JPEG Huffman tables in memory it does not clear, and a scan that names a table
+// the file never defined decodes through garbage (reads far outside the tables). The file is handed to
+// it with a definition of all eight tables placed right after the start marker: a harmless table with
+// one code, which any table the file defines replaces, so that well-formed files decode as before.
+std::vector<uint8_t> jpeg_with_default_tables(const uint8_t* d, size_t n) {
+  size_t soi = 1;
+  while (soi < n && d[soi] == 0xFF) ++soi;  // the D8 of the start marker (checked by the caller)
+  std::vector<uint8_t> out;
+  out.reserve(n + 148);
+  out.insert(out.end(), d, d + soi + 1);
+  out.insert(out.end(), {0xFF, 0xC4, 0x00, 2 + 8 * 18});
+  for (uint8_t table : {0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13}) {
+    out.push_back(table);
+    out.push_back(1);                       // one code of length 1 ...
+    out.insert(out.end(), 15, 0);           // ... and none longer
+    out.push_back(0);                       // its symbol
+  }
+  out.insert(out.end(), d + soi + 1, d + n);
+  return out;
+}
+
 // stb_image grows its buffer for compressed PNG data by what each chunk header claims before it
 // reads the chunk, so a few lying bytes make it take gigabytes. A file whose chunks claim more bytes
 // than follow them is refused here.
@@ -65,6 +88,13 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
   if (!stbi_info_from_memory(data, len, &w, &h, &comp) || !size_ok(w, h)) return nullptr;
   // Grey images become RGB, grey with alpha RGBA.
   int want = (comp == 2 || comp == 4) ? 4 : 3;
+  std::vector<uint8_t> jpeg;
+  if (source == TX_SOURCE_JPG) {
+    jpeg = jpeg_with_default_tables(data, size);
+    if (jpeg.size() > size_t(INT_MAX)) return nullptr;
+    data = jpeg.data();
+    len = int(jpeg.size());
+  }
   int rw = 0, rh = 0, rc = 0;
   stbi_uc* px = stbi_load_from_memory(data, len, &rw, &rh, &rc, want);
   if (!px) return nullptr;
