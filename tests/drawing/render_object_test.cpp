@@ -24,6 +24,7 @@ struct BlendCase {
   int code;
   float r, g, b;  // expected over the background (0.2, 0.4, 0.6) with source (0.6, 0.4, 0.2), alpha 0.25
 };
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << "blend " << c.code; }
 
 }  // namespace
 
@@ -62,6 +63,7 @@ struct DepthCodeCase {
   const char* left;   // B in front of A, C between: "green" when B wrote its depth, else "blue"
   const char* right;  // B behind A, C between: "red" when B was tested, else "blue" when B wrote depth
 };
+void PrintTo(const DepthCodeCase& c, std::ostream* os) { *os << "depth code " << c.code; }
 
 class DepthCodes : public Drawing, public ::testing::WithParamInterface<DepthCodeCase> {};
 
@@ -106,6 +108,7 @@ struct DepthModeCase {
   int mode;
   bool equal, behind, front;  // B (green) wins over A (red) at the same depth, behind it, in front
 };
+void PrintTo(const DepthModeCase& c, std::ostream* os) { *os << "depth mode " << c.mode; }
 
 class DepthModes : public Drawing, public ::testing::WithParamInterface<DepthModeCase> {};
 
@@ -168,6 +171,7 @@ struct ColourCase {
   uint8_t receivelight;
   float r, g, b;  // over a blue background, blend code 2, CONSTANTALPHA 0.25
 };
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ObjectColour : public Drawing, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -239,6 +243,7 @@ struct EnvCase {
   float alpha;
   float r, g, b;  // over the object's own colour (0.2, 0.2, 0.2), blue environment map
 };
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << "envmode " << int(c.envmode); }
 
 class EnvironmentPass : public Drawing, public ::testing::WithParamInterface<EnvCase> {};
 
@@ -284,6 +289,7 @@ struct DistanceCase {
   float drawdistance;  // the object's pivot is 10 from the camera eye
   bool drawn;
 };
+void PrintTo(const DistanceCase& c, std::ostream* os) { *os << c.name; }
 
 class DistanceRule : public Drawing, public ::testing::WithParamInterface<DistanceCase> {};
 

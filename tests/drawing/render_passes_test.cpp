@@ -86,6 +86,7 @@ struct LightCase {
   int32_t keys;     // one key at y = -5 when 1
   float level;      // expected grey
 };
+void PrintTo(const LightCase& c, std::ostream* os) { *os << c.name; }
 
 // Lit at the corners of the wall, 5 in front of its centre: cos = 5 / sqrt(27).
 static const float kFront = 0.9623f;
@@ -132,6 +133,7 @@ struct PickCase {
   int mousex, mousey;
   int32_t expected;
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << "pointer " << c.mousex << "," << c.mousey << " near " << c.near0; }
 
 class Pick : public Drawing, public ::testing::WithParamInterface<PickCase> {};
 
@@ -263,6 +265,7 @@ struct CameraCase {
   const char* message;          // logged line, "" for none
   bool drawn;
 };
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class MissingCamera : public Drawing, public ::testing::WithParamInterface<CameraCase> {};
 
