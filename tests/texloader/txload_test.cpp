@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "Modules/Base/Base.h"
@@ -201,6 +202,14 @@ TEST(TexLoader, JpegTopHalfStaysOnTop) {
   EXPECT_GT(first[2], 220);
   EXPECT_GT(last[0], 220);
   EXPECT_LT(last[2], 30);
+
+  // Every pixel as stb_image decodes the file by itself, rows turned bottom first.
+  int w = 0, h = 0, comp = 0;
+  stbi_uc* ref = stbi_load(path.c_str(), &w, &h, &comp, 3);
+  ASSERT_NE(ref, nullptr);
+  for (int r = 0; r < 16; ++r)
+    EXPECT_EQ(memcmp(l.b->IMAGE[0] + r * 48, ref + (15 - r) * 48, 48), 0) << "row " << r;
+  stbi_image_free(ref);
 }
 
 // A DDS file: the 128-byte header and the given level data.
