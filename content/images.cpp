@@ -542,7 +542,8 @@ Image gear_image(int teeth) {
       double hole = (r > 0.3 && r < 0.62 && fabs(ha) < 0.33) ? 1.0 : 0.0;
       double v = in * (1 - hole);
       double shade = 0.75 + 0.25 * cos(a - 0.8);
-      im.set(x, y, shade, shade, shade, v);
+      // colour premultiplied by the coverage: the overlays add it to the picture
+      im.set(x, y, shade * v, shade * v, shade * v, v);
     }
   return im;
 }
@@ -555,7 +556,7 @@ Image glow_line() {
       double dy = fabs((y + 0.5) - h / 2.0) / (h / 2.0);
       double dx = fabs((x + 0.5) - w / 2.0) / (w / 2.0);
       double v = pow(clamp01(1 - dy), 4) * smooth(1.0, 0.6, dx);
-      im.set(x, y, 0.7 + 0.3 * (1 - dy), 0.85 + 0.15 * (1 - dy), 1.0, v);
+      im.set(x, y, (0.7 + 0.3 * (1 - dy)) * v, (0.85 + 0.15 * (1 - dy)) * v, v, v);  // premultiplied
     }
   return im;
 }

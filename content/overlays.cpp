@@ -37,6 +37,37 @@ std::string num(double v) {
   return s;
 }
 
+bool invisible(const Layer& l, const Key& k) {
+  return k.a <= 0 || (l.blend == 1 && k.r <= 0 && k.g <= 0 && k.b <= 0);
+}
+
+Key shrunk(Key k, int frame) {
+  k.frame = frame;
+  k.mode = 0;
+  k.w = 0;
+  k.h = 0;
+  return k;
+}
+
+// Where a layer is fully transparent it would still be blended over its whole rectangle: there it is
+// shrunk to nothing instead (keys of zero size one frame inside each transparent stretch), which keeps
+// overlays cheap on software rasterisers.
+void shrink_transparent(Layer& l) {
+  std::vector<Key> out;
+  const std::vector<Key>& k = l.keys;
+  for (size_t i = 0; i < k.size(); i++) {
+    bool inv = invisible(l, k[i]);
+    bool prev_inv = i > 0 && invisible(l, k[i - 1]);
+    if (i == 0 && inv) out.push_back(shrunk(k[i], k[i].frame - 1));
+    if (prev_inv && inv && k[i].frame - k[i - 1].frame > 2) out.push_back(shrunk(k[i], k[i].frame - 1));
+    out.push_back(k[i]);
+    bool next_inv = i + 1 < k.size() && invisible(l, k[i + 1]);
+    if (inv && (i + 1 == k.size() || (next_inv && k[i + 1].frame - k[i].frame > 2)))
+      out.push_back(shrunk(k[i], k[i].frame + 1));
+  }
+  l.keys = out;
+}
+
 bool write_ife(const std::string& path, const std::string& title, const std::vector<Layer>& layers) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) {
@@ -44,7 +75,16 @@ bool write_ife(const std::string& path, const std::string& title, const std::vec
     return false;
   }
   fprintf(f, "# %s\n# layers, header value\n%d\n0\n", title.c_str(), static_cast<int>(layers.size()));
-  for (const Layer& l : layers) {
+  for (Layer l : layers) {
+    // Additive blending (mode 1) ignores alpha: the keys' opacity goes into their colour instead.
+    if (l.blend == 1)
+      for (Key& k : l.keys) {
+        k.r *= k.a / 255.0;
+        k.g *= k.a / 255.0;
+        k.b *= k.a / 255.0;
+        k.a = 255;
+      }
+    shrink_transparent(l);
     fprintf(f, "# layer\n%s\n%s\n%s\n%d\n%d\n", l.image.c_str(), l.text1.c_str(), l.text2.c_str(),
             static_cast<int>(l.keys.size()), l.blend);
     for (const Key& k : l.keys) {
@@ -101,13 +141,16 @@ std::vector<Layer> intro() {
                 {at(560, 512, 225, 1024, 128, 255, 0), at(680, 512, 225, 1024, 128, 255, 255),
                  at(870, 512, 225, 1024, 128, 255, 255), at(940, 512, 225, 1024, 128, 255, 0)}});
   // into white: the first flash of the factory takes over
-  ls.push_back(plain(255, 255, 255, 1, {{960, 0}, {1000, 255}}, 2));
+  ls.push_back(plain(255, 255, 255, 2, {{960, 0}, {1000, 255}}, 2));
   return ls;
 }
 
 std::vector<Layer> flash() {
-  // A white flash added on the beat that fades within the first third of the beat.
-  return {plain(255, 255, 255, 1, {{0, 120}, {110, 0}}, 1)};
+  // A white flash added on the beat that fades within the first third of the beat. Additive blending
+  // ignores alpha, so the colour itself fades.
+  Layer l{"feher.tga", "flash", "", 1, {}};
+  l.keys = {Key{0, 512, 384, 1, 0, 1024, 768, 110, 110, 110, 255}, Key{110, 512, 384, 0, 0, 1024, 768, 0, 0, 0, 255}};
+  return {l};
 }
 
 std::vector<Layer> blur() {
@@ -120,8 +163,7 @@ std::vector<Layer> blur() {
     double w1 = 1024 * (1 + (grow[i] - 1) * 0.2), h1 = 768 * (1 + (grow[i] - 1) * 0.2);
     ls.push_back({"RT", "zoom", "", 2,
                   {Key{0, 512, 384, 1, 0, w0, h0, 255, 255, 255, alpha[i]},
-                   Key{900, 512, 384, 0, 0, w1, h1, 255, 255, 255, 0},
-                   Key{1992, 512, 384, 0, 0, w1, h1, 255, 255, 255, 0}}});
+                   Key{900, 512, 384, 0, 0, w1, h1, 255, 255, 255, 0}}});
   }
   return ls;
 }

@@ -31,7 +31,10 @@ _QVX_MATERIAL material(const std::string& name, const std::string& texture, V3 a
   m.DIFFUSE = rgb(diffuse);
   m.SPECULAR = rgb(specular);
   m.SHINE = shine;
-  m.MAGTYPE = 3;
+  // Linear filtering without mipmaps: the engine gives every textured material the driver's highest
+  // anisotropy, and with mipmapped filtering that makes each textured pixel several times dearer on a
+  // software rasteriser. Fog hides what would shimmer in the distance.
+  m.MAGTYPE = 1;
   m.RECEIVELIGHT = 1;
   m.DEPTHTEST = 0;
   m.BLEND = 0;
