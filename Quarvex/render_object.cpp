@@ -66,7 +66,7 @@ static void object_fog(const _QVX_OBJECT& o) {
 }
 
 // The distance rule: LOD 0 always, LOD 1 within the scene's draw distance of the last camera eye.
-static bool object_in_range(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
+bool _QVX_OBJECTINRANGE(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
   if (o.LOD == 0) return true;
   if (o.LOD != 1) return false;
   const float d = VECTOR_LENGTH(VECTOR_SUB(CAMPOSITION, o.POS));
@@ -74,17 +74,18 @@ static bool object_in_range(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
 }
 
 // The texture of a textured material, with the driver's largest anisotropy and the material's wrap.
-static void material_texture(const _QVX_MATERIAL& m) {
+void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& m, bool aniso) {
   if (!m.TEXTURED) {
     glDisable(GL_TEXTURE_2D);
     return;
   }
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m.TEXTURE));
-  if (_QVX_ANISO) {
-    // Asked on every object: the value is per texture and the driver's limit is cheap to read.
-    GLfloat largest = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+  if (aniso) {
+    // The driver's limit is asked once and kept: a query in the middle of drawing makes a threaded
+    // driver wait for all the work queued before it. The texture's own value is set every time.
+    static GLfloat largest = 0.0f;
+    if (largest < 1.0f) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
   }
   const GLint wrap = m.TEXTUREWRAP == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -92,15 +93,32 @@ static void material_texture(const _QVX_MATERIAL& m) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-static void material_colours(const _QVX_MATERIAL& m) {
+void _QVX_MATERIALCOLOURS(const _QVX_MATERIAL& m, float dim) {
   const GLfloat ambient[4] = {m.AMBIENT.R, m.AMBIENT.G, m.AMBIENT.B, 1.0f};
-  const GLfloat diffuse[4] = {m.DIFFUSE.R, m.DIFFUSE.G, m.DIFFUSE.B, 1.0f};
-  const GLfloat specular[4] = {m.SPECULAR.R, m.SPECULAR.G, m.SPECULAR.B, 1.0f};
+  const GLfloat diffuse[4] = {dim * m.DIFFUSE.R, dim * m.DIFFUSE.G, dim * m.DIFFUSE.B, 1.0f};
+  const GLfloat specular[4] = {dim * m.SPECULAR.R, dim * m.SPECULAR.G, dim * m.SPECULAR.B, 1.0f};
   glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glShadeModel(GL_SMOOTH);
   glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, m.SHINE);
+}
+
+void _QVX_PLACEOBJECT(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
+  const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  if (o.POSKEYS != 0) {
+    _QVX_VECTOR offset;
+    _QVX_GETOBJECTPOS(offset, SCENE, OBJNUM, FRAME);
+    glTranslatef(offset.X, offset.Y, offset.Z);
+  }
+  // Turn about the pivot; the position track above moves the turned object as a whole.
+  glTranslatef(o.POS.X, o.POS.Y, o.POS.Z);
+  glRotatef(o.STATICROTATE.X, 1.0f, 0.0f, 0.0f);
+  glRotatef(o.STATICROTATE.Y, 0.0f, 1.0f, 0.0f);
+  glRotatef(o.STATICROTATE.Z, 0.0f, 0.0f, 1.0f);
+  glTranslatef(-o.POS.X, -o.POS.Y, -o.POS.Z);
 }
 
 // Positions (and normals) from the object's buffer objects.
@@ -154,22 +172,9 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   const _QVX_MATERIAL& m = SCENE.MATERIAL[o.MATERIAL];
 
   object_fog(o);
+  _QVX_PLACEOBJECT(SCENE, OBJNUM, FRAME);
 
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  if (o.POSKEYS != 0) {
-    _QVX_VECTOR offset;
-    _QVX_GETOBJECTPOS(offset, SCENE, OBJNUM, FRAME);
-    glTranslatef(offset.X, offset.Y, offset.Z);
-  }
-  // Turn about the pivot; the position track above moves the turned object as a whole.
-  glTranslatef(o.POS.X, o.POS.Y, o.POS.Z);
-  glRotatef(o.STATICROTATE.X, 1.0f, 0.0f, 0.0f);
-  glRotatef(o.STATICROTATE.Y, 0.0f, 1.0f, 0.0f);
-  glRotatef(o.STATICROTATE.Z, 0.0f, 0.0f, 1.0f);
-  glTranslatef(-o.POS.X, -o.POS.Y, -o.POS.Z);
-
-  if (object_in_range(SCENE, o)) {
+  if (_QVX_OBJECTINRANGE(SCENE, o)) {
     if (o.BACKFACECULL) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
@@ -180,8 +185,8 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
       glEnable(GL_LIGHTING);
     else
       glDisable(GL_LIGHTING);
-    material_texture(m);
-    material_colours(m);
+    _QVX_MATERIALTEXTURE(m, _QVX_ANISO != 0);
+    _QVX_MATERIALCOLOURS(m, 1.0f);
 
     // Scroll, then tile: the scale is multiplied first, so it applies to the scrolled coordinates.
     glMatrixMode(GL_TEXTURE);

@@ -18,3 +18,16 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
 // Draws the edges of every triangle of object OBJNUM as 2-pixel lines in the grey LEVEL, moved by the
 // position track only (no pivot rotation).
 void _QVX_RENDEROBJECTWIREFRAME(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME, float LEVEL);
+
+// Pieces the object drawers share (the shadow variant draws with its own colour and array rules).
+// The distance rule: LOD 0 always, LOD 1 within the scene's DRAWDISTANCE of CAMPOSITION, else never.
+bool _QVX_OBJECTINRANGE(const _QVX_SCENE& SCENE, const _QVX_OBJECT& o);
+// Selects and pushes the model-view matrix, then places object OBJNUM: its position track at FRAME,
+// and STATICROTATE about its POS. The caller pops.
+void _QVX_PLACEOBJECT(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
+// Texturing of M: its texture bound with its wrap mode (and the driver's largest anisotropy when
+// ANISO), or 2D texturing off when M is not textured.
+void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& M, bool ANISO);
+// Material colours for front and back faces: ambient, DIM times diffuse and specular (alpha 1); smooth
+// shading; shininess.
+void _QVX_MATERIALCOLOURS(const _QVX_MATERIAL& M, float DIM);

@@ -16,7 +16,7 @@ static bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTA
 
 // The scene's eight lights on GL_LIGHT0..7: positional, no spot, placed by the current model-view
 // matrix.
-static void set_lights(const _QVX_SCENE& s, float frame) {
+void _QVX_SETLIGHTS(const _QVX_SCENE& s, float frame) {
   for (int32_t i = 0; i < 8; i++) {
     const _QVX_LIGHT& l = s.LIGHT[i];
     const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
@@ -49,7 +49,8 @@ enum class MaterialSteps {
 // Draws the visible objects grouped by ascending pass number 0..MAXPASS, in index order within a pass.
 // Pass numbers that no object uses are skipped without a scan of their own, so a large MAXPASS costs
 // nothing; the order is the same as visiting every number.
-static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps) {
+static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps,
+                      _QVX_OBJECTDRAWER draw = _QVX_RENDEROBJECT) {
   int64_t pass = 0;
   while (pass <= s.MAXPASS) {
     int64_t next = INT64_MAX;
@@ -64,10 +65,14 @@ static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps) {
         glDepthFunc(GL_LESS);
         glLoadName(static_cast<GLuint>(i) + 1);
       }
-      _QVX_RENDEROBJECT(s, i, frame);
+      draw(s, i, frame);
     }
     pass = next;
   }
+}
+
+void _QVX_PASSLOOP(_QVX_SCENE& SCENE, float FRAME, _QVX_OBJECTDRAWER DRAW) {
+  pass_loop(SCENE, FRAME, MaterialSteps::all, DRAW);
 }
 
 // Steps of the main pass after its camera: clip plane, lights of OBJECTS, objects, the state left.
@@ -77,7 +82,7 @@ static void main_pass_body(_QVX_SCENE& objects, float frame) {
     glEnable(GL_CLIP_PLANE0);
     glClipPlane(GL_CLIP_PLANE0, PLANE);
   }
-  set_lights(objects, frame);
+  _QVX_SETLIGHTS(objects, frame);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_LIGHTING);
@@ -114,7 +119,7 @@ void _QVX_RENDERSCENEANIM_LIT(_QVX_SCENE& SCENE, float FRAME) {
     return;
   }
   _QVX_PASSCAMERA(SCENE, FRAME, QVX_CAM_GLOBALSCALE);
-  set_lights(SCENE, FRAME);
+  _QVX_SETLIGHTS(SCENE, FRAME);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_LIGHTING);
