@@ -66,6 +66,11 @@ int32_t fail(int32_t result) {
   return result;
 }
 
+PXBITMAP no_bitmap(int32_t result) {
+  last_result = result;
+  return nullptr;
+}
+
 }  // namespace
 
 TL_EXPORT int32_t txGetResult(void) { return last_result; }
@@ -98,25 +103,25 @@ TL_EXPORT void txOptions(int32_t option, int32_t value) {
 }
 
 TL_EXPORT PXBITMAP txLoad(const char* name) {
-  if (!name) return last_result = TX_ERR_ARGUMENT, nullptr;
+  if (!name) return no_bitmap(TX_ERR_ARGUMENT);
   FILE* f = path_fopen(name, "rb");
-  if (!f) return last_result = TX_ERR_OPEN, nullptr;
+  if (!f) return no_bitmap(TX_ERR_OPEN);
   long size = -1;
   if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
   if (size < 0 || size > MAX_FILE_SIZE || fseek(f, 0, SEEK_SET) != 0) {
     fclose(f);
-    return last_result = (size > MAX_FILE_SIZE ? TX_ERR_FORMAT : TX_ERR_OPEN), nullptr;
+    return no_bitmap(size > MAX_FILE_SIZE ? TX_ERR_FORMAT : TX_ERR_OPEN);
   }
   std::vector<uint8_t> data(size_t(size) + 1);
   size_t got = fread(data.data(), 1, size_t(size), f);
   fclose(f);
-  if (got != size_t(size)) return last_result = TX_ERR_OPEN, nullptr;
+  if (got != size_t(size)) return no_bitmap(TX_ERR_OPEN);
   return load_memory(data.data(), got);
 }
 
 // The same as "txLoad" for a file already in memory.
 TL_EXPORT PXBITMAP txLoadMemory(const void* data, int32_t size) {
-  if (!data || size < 0) return last_result = TX_ERR_ARGUMENT, nullptr;
+  if (!data || size < 0) return no_bitmap(TX_ERR_ARGUMENT);
   return load_memory(static_cast<const uint8_t*>(data), size_t(size));
 }
 
@@ -131,14 +136,19 @@ TL_EXPORT int32_t txFree(PXBITMAP* bitmap) {
 // Writes level 0 of a pixel record as a TGA file (the only format written; TYP is not used).
 // 1 when written, 0 when not.
 TL_EXPORT int32_t txSave(int32_t typ, const char* name, PXBITMAP bitmap) {
-  if (!name || !is_pixels(bitmap) || level_pixels(bitmap, 0) == 0) return fail(TX_ERR_ARGUMENT), 0;
+  if (!name || !is_pixels(bitmap) || level_pixels(bitmap, 0) == 0) {
+    fail(TX_ERR_ARGUMENT);
+    return 0;
+  }
   FILE* f = path_fopen(name, "wb");
-  if (!f) return fail(TX_ERR_OPEN), 0;
+  if (!f) {
+    fail(TX_ERR_OPEN);
+    return 0;
+  }
   bool ok = save_tga(f, bitmap);
   if (fclose(f) != 0) ok = false;
-  if (!ok) return fail(TX_ERR_OPEN), 0;
-  last_result = TX_OK;
-  return 1;
+  last_result = ok ? TX_OK : TX_ERR_OPEN;
+  return ok ? 1 : 0;
 }
 
 TL_EXPORT int32_t txGetDepth(PXBITMAP bitmap) { return bitmap ? bitmap->BPP : 0; }
@@ -155,9 +165,9 @@ TL_EXPORT int32_t txGetImageSize(PXBITMAP bitmap, int32_t level) {
 
 // A copy of the record with copies of its levels; nil when out of memory.
 TL_EXPORT PXBITMAP txDup(PXBITMAP bitmap) {
-  if (!bitmap) return fail(TX_ERR_ARGUMENT), nullptr;
+  if (!bitmap) return no_bitmap(TX_ERR_ARGUMENT);
   PXBITMAP copy = new_bitmap();
-  if (!copy) return fail(TX_ERR_MEMORY), nullptr;
+  if (!copy) return no_bitmap(TX_ERR_MEMORY);
   *copy = *bitmap;
   copy->PALETTE = nullptr;
   for (int l = 0; l < 13; ++l) {
@@ -166,7 +176,7 @@ TL_EXPORT PXBITMAP txDup(PXBITMAP bitmap) {
     copy->IMAGE[l] = static_cast<uint8_t*>(malloc(size_t(bitmap->IMAGESIZE[l])));
     if (!copy->IMAGE[l]) {
       free_bitmap(copy);
-      return fail(TX_ERR_MEMORY), nullptr;
+      return no_bitmap(TX_ERR_MEMORY);
     }
     memcpy(copy->IMAGE[l], bitmap->IMAGE[l], size_t(bitmap->IMAGESIZE[l]));
   }
