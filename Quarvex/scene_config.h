@@ -1,0 +1,23 @@
+// The scene configuration file: a text file of key=value lines naming the tunable settings of a loaded
+// scene (camera lens, materials, objects with their particle settings, lights). Records are addressed by
+// their NAME, not by position.
+#pragma once
+#include <stdio.h>
+
+#include <string>
+
+#include "Quarvex/records.h"
+
+// Creates or replaces the file NAME with every setting of SCENE, the comment head that explains the
+// material codes, and the blend and pass lines proposed from the materials' texture types. A file that
+// can't be created or written gives one log line.
+void _QVX_SAVECONFIG(const _QVX_SCENE& SCENE, const std::string& NAME);
+// The same onto an open stream (not closed here); false when a write failed.
+bool _QVX_SAVECONFIGFILE(const _QVX_SCENE& SCENE, FILE* file);
+
+// Applies the file NAME to SCENE (after _QVX_LOADSCENE, before _QVX_LOADTEXTURES): every line sets the
+// one field it names; then MAXPASS follows the objects' pass numbers. A missing file leaves SCENE as it
+// is after the "not found" line.
+void _QVX_LOADCONFIG(_QVX_SCENE& SCENE, const std::string& NAME);
+// The same from an open stream (not closed here); NAME names it in the log.
+void _QVX_LOADCONFIGFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);
