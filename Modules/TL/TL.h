@@ -14,8 +14,9 @@ typedef uint8_t* TIMAGEARRAY[13];
 // order and types; the pointer fields are as wide as the platform's pointers, so on a 64-bit system
 // PALETTE and IMAGE are 8-byte fields (with the padding before IMAGE that alignment asks for).
 //
-// Rows of pixels (and of compressed blocks) come bottom row first, the order in which OpenGL takes
-// texture rows: an image drawn with texture coordinate v = 1 at the top appears upright.
+// Rows of pixels (and of compressed blocks) come top row first, as the image files hold them; the GL
+// puts the first row at texture coordinate t = 0, so an image drawn with t = 0 at the top appears
+// upright.
 struct TXBITMAP {
   int32_t TYP;      // 5: block-compressed data for the compressed upload; else unsigned-byte pixels
   int32_t SUBTYPE;  // type 5: the GL internal format of the data; else 0 = RGB, not 0 = RGBA

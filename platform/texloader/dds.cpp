@@ -1,6 +1,6 @@
-// DDS files with DXT1, DXT3 or DXT5 blocks and their stored mip levels. Blocks are handed out as they
-// are when the GL takes the format (rows of blocks reordered bottom first), and decoded to RGBA pixels
-// otherwise.
+// DDS files with DXT1, DXT3 or DXT5 blocks and their stored mip levels. Blocks are handed out exactly as
+// stored when the GL takes the format, and decoded to pixels otherwise; both keep the file's order, top
+// row first.
 #include <stdlib.h>
 #include <string.h>
 
@@ -66,10 +66,6 @@ uint64_t rd48(const uint8_t* p) {
   return v;
 }
 
-void wr48(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 6; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 int block_bytes(uint32_t fourcc) {
   if (fourcc == FOURCC_DXT1) return 8;
   if (fourcc == FOURCC_DXT3 || fourcc == FOURCC_DXT5) return 16;
@@ -95,19 +91,7 @@ Level level_of(int32_t width, int32_t height, int l, int bsize) {
   return lv;
 }
 
-// The blocks of one level, bottom row of blocks first and each block's rows reversed. Levels whose
-// height is below 4 have their valid rows at the top of each block, and keep them there.
-void copy_blocks_flipped(uint32_t fourcc, const uint8_t* src, const Level& lv, int bsize, uint8_t* dst) {
-  size_t row_bytes = size_t(lv.bw) * bsize;
-  int rows = lv.height < 4 ? lv.height : 4;
-  for (int32_t by = 0; by < lv.bh; ++by) {
-    uint8_t* d = dst + size_t(by) * row_bytes;
-    memcpy(d, src + size_t(lv.bh - 1 - by) * row_bytes, row_bytes);
-    for (int32_t bx = 0; bx < lv.bw; ++bx) flip_block(fourcc, d + size_t(bx) * bsize, rows);
-  }
-}
-
-// One level decoded to pixels of COMP (3 or 4) components, bottom row first.
+// One level decoded to pixels of COMP (3 or 4) components, top row first.
 void decode_level(uint32_t fourcc, const uint8_t* src, const Level& lv, int bsize, int comp, uint8_t* dst) {
   uint8_t px[64];
   size_t stride = size_t(lv.width) * comp;
@@ -117,25 +101,14 @@ void decode_level(uint32_t fourcc, const uint8_t* src, const Level& lv, int bsiz
       for (int y = 0; y < 4; ++y) {
         int32_t iy = by * 4 + y;
         if (iy >= lv.height) break;
-        int32_t out_row = lv.height - 1 - iy;
         for (int x = 0; x < 4; ++x) {
           int32_t ix = bx * 4 + x;
           if (ix >= lv.width) break;
-          memcpy(dst + size_t(out_row) * stride + size_t(ix) * comp, px + (y * 4 + x) * 4, comp);
+          memcpy(dst + size_t(iy) * stride + size_t(ix) * comp, px + (y * 4 + x) * 4, comp);
         }
       }
     }
   }
-}
-
-// Block data can only be reordered bottom first when no level has a partly filled row of blocks
-// below full ones: every level's height must be a multiple of 4 or below 4.
-bool blocks_can_flip(int32_t width, int32_t height, int levels, int bsize) {
-  for (int l = 0; l < levels; ++l) {
-    Level lv = level_of(width, height, l, bsize);
-    if (lv.height > 4 && lv.height % 4 != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -167,29 +140,6 @@ void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]) {
   }
   uint64_t bits = rd48(block + 2);
   for (int i = 0; i < 16; ++i) rgba[4 * i + 3] = a[(bits >> (3 * i)) & 7];
-}
-
-void flip_block(uint32_t fourcc, uint8_t* block, int rows) {
-  if (rows < 2) return;
-  uint8_t* color = fourcc == FOURCC_DXT1 ? block : block + 8;
-  uint8_t idx[4];
-  memcpy(idx, color + 4, 4);
-  for (int i = 0; i < rows; ++i) color[4 + i] = idx[rows - 1 - i];
-  if (fourcc == FOURCC_DXT3) {
-    uint8_t alpha[8];
-    memcpy(alpha, block, 8);
-    for (int i = 0; i < rows; ++i) {
-      block[2 * i] = alpha[2 * (rows - 1 - i)];
-      block[2 * i + 1] = alpha[2 * (rows - 1 - i) + 1];
-    }
-  } else if (fourcc == FOURCC_DXT5) {
-    uint64_t bits = rd48(block + 2), out = bits;
-    for (int i = 0; i < rows; ++i) {
-      uint64_t row = (bits >> (12 * (rows - 1 - i))) & 0xFFF;
-      out = (out & ~(uint64_t(0xFFF) << (12 * i))) | row << (12 * i);
-    }
-    wr48(block + 2, out);
-  }
 }
 
 TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int32_t* result) {
@@ -225,8 +175,7 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
   // it has alpha; DXT3 and DXT5 always have alpha.
   bool alpha = fourcc != FOURCC_DXT1 || (rd32(pf + 4) & DDPF_ALPHAPIXELS);
   int comp = alpha ? 4 : 3;
-  bool accepted = fourcc == FOURCC_DXT1 ? options.dxt1 : fourcc == FOURCC_DXT3 ? options.dxt3 : options.dxt5;
-  bool keep = accepted && blocks_can_flip(int32_t(width), int32_t(height), levels, bsize);
+  bool keep = fourcc == FOURCC_DXT1 ? options.dxt1 : fourcc == FOURCC_DXT3 ? options.dxt3 : options.dxt5;
 
   TXBITMAP* b = new_bitmap();
   if (!b) {
@@ -262,7 +211,7 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
       return nullptr;
     }
     if (keep)
-      copy_blocks_flipped(fourcc, data + offset, lv, bsize, out);
+      memcpy(out, data + offset, lv.bytes);
     else
       decode_level(fourcc, data + offset, lv, bsize, comp, out);
     b->IMAGE[l] = out;

@@ -112,8 +112,8 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
     *result = TX_ERR_MEMORY;
     return nullptr;
   }
-  // stb_image gives the top row first; the record holds the bottom row first.
-  for (int y = 0; y < h; ++y) memcpy(out + size_t(y) * stride, px + size_t(h - 1 - y) * stride, stride);
+  // stb_image gives the top row first, the record's order.
+  memcpy(out, px, stride * size_t(h));
   stbi_image_free(px);
 
   b->TYP = TX_TYPE_PIXELS;
@@ -144,13 +144,8 @@ bool save_tga(FILE* f, const TXBITMAP* b) {
   int comp = b->BPP / 8;
   size_t stride = size_t(b->WIDTH) * comp;
   if (b->IMAGESIZE[0] < 0 || size_t(b->IMAGESIZE[0]) < stride * size_t(b->HEIGHT)) return false;
-  // stb_image_write takes the top row first.
-  uint8_t* top_first = static_cast<uint8_t*>(malloc(stride * size_t(b->HEIGHT)));
-  if (!top_first) return false;
-  for (int32_t y = 0; y < b->HEIGHT; ++y)
-    memcpy(top_first + size_t(y) * stride, b->IMAGE[0] + size_t(b->HEIGHT - 1 - y) * stride, stride);
-  int ok = stbi_write_tga_to_func(write_to_file, f, b->WIDTH, b->HEIGHT, comp, top_first);
-  free(top_first);
+  // stb_image_write takes the top row first, the record's order.
+  int ok = stbi_write_tga_to_func(write_to_file, f, b->WIDTH, b->HEIGHT, comp, b->IMAGE[0]);
   return ok != 0 && !ferror(f);
 }
 

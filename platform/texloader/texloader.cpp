@@ -85,7 +85,7 @@ TL_EXPORT int32_t txInit(int32_t flags) {
 
 // Options 0x83F0 (DXT1), 0x83F2 (DXT3) and 0x83F3 (DXT5): whether the GL takes that block format
 // (value not 0) or the module decodes it to pixels (0). Option 3 is accepted and changes nothing: rows
-// always come bottom first. Other options are ignored.
+// always come top first. Other options are ignored.
 TL_EXPORT void txOptions(int32_t option, int32_t value) {
   switch (option) {
     case GL_RGB_DXT1:

@@ -1,9 +1,9 @@
 // The texture loader module "TL": reads TGA, JPG, PNG and BMP files (stb_image) and DDS files with
 // DXT1, DXT3 or DXT5 blocks (our own reader) into TXBITMAP records.
 //
-// Row order: every image is handed out bottom row first (for block data: bottom row of blocks first,
-// the rows inside each block reversed too), the order in which glTexImage2D takes rows. An image drawn
-// with texture coordinate v = 1 at the top edge therefore appears upright.
+// Row order: every image is handed out top row first, as the files store or decode them (block data:
+// the blocks exactly as stored, top row of blocks first). The GL takes the first row at texture
+// coordinate t = 0, so an image drawn with t = 0 at its top edge appears upright.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -107,8 +107,6 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
 // Decodes one 4×4 block of FOURCC ("DXT1", "DXT3" or "DXT5") into 16 RGBA pixels, row by row from the
 // block's top row.
 void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]);
-// Reverses the first ROWS (1 to 4) pixel rows of one block in place.
-void flip_block(uint32_t fourcc, uint8_t* block, int rows);
 
 // Writes level 0 of a pixel record as a TGA file; false when the record cannot be written.
 bool save_tga(FILE* f, const TXBITMAP* b);

@@ -111,12 +111,12 @@ std::string stb_written(const std::string& kind, int comp) {
   return path;
 }
 
-// Rows of the record come bottom first: record row r holds image row H-1-r.
+// Rows of the record come top first: record row r holds image row r.
 void expect_pixels(PXBITMAP b, int comp) {
   for (int r = 0; r < H; ++r)
     for (int x = 0; x < W; ++x)
       for (int c = 0; c < comp; ++c)
-        ASSERT_EQ(b->IMAGE[0][(r * W + x) * comp + c], src_px(x, H - 1 - r, c)) << "row " << r << " x " << x;
+        ASSERT_EQ(b->IMAGE[0][(r * W + x) * comp + c], src_px(x, r, c)) << "row " << r << " x " << x;
 }
 
 TEST(TexLoader, BindsEveryExport) {
@@ -129,7 +129,7 @@ TEST(TexLoader, BindsEveryExport) {
   for (const void* e : entries) EXPECT_NE(e, nullptr);
 }
 
-TEST(TexLoader, LosslessFormatsGiveExactPixelsBottomRowFirst) {
+TEST(TexLoader, LosslessFormatsGiveExactPixelsTopRowFirst) {
   start_tl();
   struct Case {
     std::string what, path;
@@ -174,9 +174,11 @@ TEST(TexLoader, GreyImagesBecomeRgbOrRgba) {
   EXPECT_EQ(lg.b->SUBTYPE, 0);
   EXPECT_EQ(lga.b->BPP, 32);
   EXPECT_NE(lga.b->SUBTYPE, 0);
-  // Bottom row first: the grey 30 pixel (bottom left) is the first one.
-  EXPECT_EQ(Bytes(lg.b->IMAGE[0], lg.b->IMAGE[0] + 3), (Bytes{30, 30, 30}));
-  EXPECT_EQ(Bytes(lga.b->IMAGE[0], lga.b->IMAGE[0] + 4), (Bytes{30, 30, 30, 120}));
+  // Top row first: the grey 10 pixel (top left) is the first one, the grey 30 (bottom left) the third.
+  EXPECT_EQ(Bytes(lg.b->IMAGE[0], lg.b->IMAGE[0] + 3), (Bytes{10, 10, 10}));
+  EXPECT_EQ(Bytes(lg.b->IMAGE[0] + 6, lg.b->IMAGE[0] + 9), (Bytes{30, 30, 30}));
+  EXPECT_EQ(Bytes(lga.b->IMAGE[0], lga.b->IMAGE[0] + 4), (Bytes{10, 10, 10, 100}));
+  EXPECT_EQ(Bytes(lga.b->IMAGE[0] + 8, lga.b->IMAGE[0] + 12), (Bytes{30, 30, 30, 120}));
 }
 
 TEST(TexLoader, JpegTopHalfStaysOnTop) {
@@ -196,19 +198,19 @@ TEST(TexLoader, JpegTopHalfStaysOnTop) {
   EXPECT_EQ(l.b->BPP, 24);
   EXPECT_EQ(l.b->SUBTYPE, 0);
   EXPECT_EQ(l.b->IMAGESIZE[0], 16 * 16 * 3);
-  const uint8_t* first = l.b->IMAGE[0];                   // bottom left: blue
-  const uint8_t* last = l.b->IMAGE[0] + (15 * 16) * 3;   // top left: red
-  EXPECT_LT(first[0], 30);
-  EXPECT_GT(first[2], 220);
-  EXPECT_GT(last[0], 220);
-  EXPECT_LT(last[2], 30);
+  const uint8_t* first = l.b->IMAGE[0];                   // top left: red
+  const uint8_t* last = l.b->IMAGE[0] + (15 * 16) * 3;   // bottom left: blue
+  EXPECT_GT(first[0], 220);
+  EXPECT_LT(first[2], 30);
+  EXPECT_LT(last[0], 30);
+  EXPECT_GT(last[2], 220);
 
-  // Every pixel as stb_image decodes the file by itself, rows turned bottom first.
+  // Every pixel as stb_image decodes the file by itself, in its order.
   int w = 0, h = 0, comp = 0;
   stbi_uc* ref = stbi_load(path.c_str(), &w, &h, &comp, 3);
   ASSERT_NE(ref, nullptr);
   for (int r = 0; r < 16; ++r)
-    EXPECT_EQ(memcmp(l.b->IMAGE[0] + r * 48, ref + (15 - r) * 48, 48), 0) << "row " << r;
+    EXPECT_EQ(memcmp(l.b->IMAGE[0] + r * 48, ref + r * 48, 48), 0) << "row " << r;
   stbi_image_free(ref);
 }
 
@@ -326,10 +328,10 @@ TEST(TexLoader, DecodedDxtPixels) {
     Loaded l(write_file("rb.dds", dds("DXT1", 4, 4, 1, RED_BLUE_ROWS)));
     ASSERT_NE(l.b, nullptr);
     ASSERT_EQ(l.b->IMAGESIZE[0], 48);
-    const Bytes bottom_to_top[4] = {{85, 0, 170}, {170, 0, 85}, {0, 0, 255}, {255, 0, 0}};
+    const Bytes top_to_bottom[4] = {{255, 0, 0}, {0, 0, 255}, {170, 0, 85}, {85, 0, 170}};
     for (int r = 0; r < 4; ++r)
       for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(Bytes(l.b->IMAGE[0] + (r * 4 + x) * 3, l.b->IMAGE[0] + (r * 4 + x) * 3 + 3), bottom_to_top[r])
+        EXPECT_EQ(Bytes(l.b->IMAGE[0] + (r * 4 + x) * 3, l.b->IMAGE[0] + (r * 4 + x) * 3 + 3), top_to_bottom[r])
             << "row " << r;
   }
   // DXT1, three-colour mode (first colour not above the second), with alpha: midpoint and transparent black.
@@ -339,7 +341,8 @@ TEST(TexLoader, DecodedDxtPixels) {
     ASSERT_NE(l.b, nullptr);
     EXPECT_EQ(Bytes(l.b->IMAGE[0], l.b->IMAGE[0] + 8), (Bytes{127, 0, 127, 255, 0, 0, 0, 0}));
   }
-  // DXT3 explicit alpha (4 bits ×17) and DXT5 interpolated alpha, first pixel of the bottom row.
+  // DXT3 explicit alpha (4 bits ×17) and DXT5 interpolated alpha: the first pixel of the bottom row
+  // (pixel 12 of the block) is the 13th of the record; the top left one (index 0) comes first.
   {
     Bytes dxt3(8, 0);
     dxt3[6] = 0x08;  // pixel 12 (bottom left): 8 → 136
@@ -351,17 +354,17 @@ TEST(TexLoader, DecodedDxtPixels) {
     Loaded l5(write_file("a5.dds", dds("DXT5", 4, 4, 1, dxt5)));
     ASSERT_NE(l3.b, nullptr);
     ASSERT_NE(l5.b, nullptr);
-    EXPECT_EQ(Bytes(l3.b->IMAGE[0], l3.b->IMAGE[0] + 4), (Bytes{85, 0, 170, 136}));
-    EXPECT_EQ(l3.b->IMAGE[0][7], 0);
-    EXPECT_EQ(Bytes(l5.b->IMAGE[0], l5.b->IMAGE[0] + 4), (Bytes{85, 0, 170, 218}));
-    EXPECT_EQ(l5.b->IMAGE[0][7], 255);
+    EXPECT_EQ(Bytes(l3.b->IMAGE[0] + 48, l3.b->IMAGE[0] + 52), (Bytes{85, 0, 170, 136}));
+    EXPECT_EQ(Bytes(l3.b->IMAGE[0], l3.b->IMAGE[0] + 4), (Bytes{255, 0, 0, 0}));
+    EXPECT_EQ(Bytes(l5.b->IMAGE[0] + 48, l5.b->IMAGE[0] + 52), (Bytes{85, 0, 170, 218}));
+    EXPECT_EQ(Bytes(l5.b->IMAGE[0], l5.b->IMAGE[0] + 4), (Bytes{255, 0, 0, 255}));
   }
 }
 
-TEST(TexLoader, KeptBlocksComeBottomRowFirst) {
+TEST(TexLoader, KeptBlocksAreTheFileBytes) {
   start_tl();
   set_dxt(1, 1, 1);
-  // 4×8 DXT1: two rows of blocks (top block A, bottom block B); level 1 is 2×4, level 2 1×2.
+  // 4×8 DXT1: two rows of blocks (top block A, bottom block B); level 1 is 2×4 (C), level 2 1×2 (D).
   Bytes a = {1, 0, 0, 0, 0x00, 0x55, 0xAA, 0xFF}, b = {2, 0, 0, 0, 0x10, 0x20, 0x30, 0x40};
   Bytes c = {3, 0, 0, 0, 0x01, 0x02, 0x03, 0x04}, d = {4, 0, 0, 0, 0x0A, 0x0B, 0x0C, 0x0D};
   Bytes data = a;
@@ -369,14 +372,11 @@ TEST(TexLoader, KeptBlocksComeBottomRowFirst) {
   Loaded l(write_file("order.dds", dds("DXT1", 4, 8, 3, data)));
   ASSERT_NE(l.b, nullptr);
   ASSERT_EQ(l.b->TYP, 5);
-  // Level 0: B first, then A, each with its rows reversed.
-  EXPECT_EQ(Bytes(l.b->IMAGE[0], l.b->IMAGE[0] + 16),
-            (Bytes{2, 0, 0, 0, 0x40, 0x30, 0x20, 0x10, 1, 0, 0, 0, 0xFF, 0xAA, 0x55, 0x00}));
-  EXPECT_EQ(Bytes(l.b->IMAGE[1], l.b->IMAGE[1] + 8), (Bytes{3, 0, 0, 0, 0x04, 0x03, 0x02, 0x01}));
-  // Two rows only: they swap, the padding rows stay.
-  EXPECT_EQ(Bytes(l.b->IMAGE[2], l.b->IMAGE[2] + 8), (Bytes{4, 0, 0, 0, 0x0B, 0x0A, 0x0C, 0x0D}));
+  EXPECT_EQ(Bytes(l.b->IMAGE[0], l.b->IMAGE[0] + 16), Bytes(data.begin(), data.begin() + 16));
+  EXPECT_EQ(Bytes(l.b->IMAGE[1], l.b->IMAGE[1] + 8), c);
+  EXPECT_EQ(Bytes(l.b->IMAGE[2], l.b->IMAGE[2] + 8), d);
 
-  // Alpha rows: DXT3 two bytes per row, DXT5 12 bits per row.
+  // Alpha rows of DXT3 (two bytes per row) and DXT5 (12 bits per row) untouched too.
   Bytes dxt3 = {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44};
   dxt3.insert(dxt3.end(), a.begin(), a.end());
   Bytes dxt5 = {9, 8, 0x01, 0x20, 0x00, 0x03, 0x40, 0x00};  // rows 0x001, 0x002, 0x003, 0x004
@@ -385,21 +385,21 @@ TEST(TexLoader, KeptBlocksComeBottomRowFirst) {
   Loaded l5(write_file("o5.dds", dds("DXT5", 4, 4, 1, dxt5)));
   ASSERT_NE(l3.b, nullptr);
   ASSERT_NE(l5.b, nullptr);
-  EXPECT_EQ(Bytes(l3.b->IMAGE[0], l3.b->IMAGE[0] + 8), (Bytes{0x44, 0x44, 0x33, 0x33, 0x22, 0x22, 0x11, 0x11}));
-  EXPECT_EQ(Bytes(l5.b->IMAGE[0], l5.b->IMAGE[0] + 8), (Bytes{9, 8, 0x04, 0x30, 0x00, 0x02, 0x10, 0x00}));
-  EXPECT_EQ(Bytes(l5.b->IMAGE[0] + 12, l5.b->IMAGE[0] + 16), (Bytes{0xFF, 0xAA, 0x55, 0x00}));
-}
+  EXPECT_EQ(Bytes(l3.b->IMAGE[0], l3.b->IMAGE[0] + 16), dxt3);
+  EXPECT_EQ(Bytes(l5.b->IMAGE[0], l5.b->IMAGE[0] + 16), dxt5);
 
-TEST(TexLoader, BlocksThatCannotBeReorderedAreDecoded) {
-  start_tl();
-  set_dxt(1, 1, 1);
-  // Height 12 has a level of height 6: its rows of blocks cannot be turned bottom first.
-  Loaded l(write_file("h12.dds", dds("DXT1", 4, 12, 2, Bytes(8 * 3 + 8 * 2, 0))));
-  ASSERT_NE(l.b, nullptr);
-  EXPECT_EQ(l.b->TYP, 0);
-  EXPECT_EQ(l.b->MIPMAP, 2);
-  EXPECT_EQ(l.b->IMAGESIZE[0], 4 * 12 * 3);
-  EXPECT_EQ(l.b->IMAGESIZE[1], 2 * 6 * 3);
+  // A height that leaves a partly filled row of blocks between full ones (12, level 1 of height 6) is
+  // kept as blocks as well.
+  Bytes h12 = repeat(RED_BLUE_ROWS, 5);
+  h12[8 * 3] = 7;  // the first block of level 1
+  Loaded l12(write_file("h12.dds", dds("DXT1", 4, 12, 2, h12)));
+  ASSERT_NE(l12.b, nullptr);
+  EXPECT_EQ(l12.b->TYP, 5);
+  EXPECT_EQ(l12.b->MIPMAP, 2);
+  ASSERT_EQ(l12.b->IMAGESIZE[0], 8 * 3);
+  ASSERT_EQ(l12.b->IMAGESIZE[1], 8 * 2);
+  EXPECT_EQ(Bytes(l12.b->IMAGE[0], l12.b->IMAGE[0] + 24), Bytes(h12.begin(), h12.begin() + 24));
+  EXPECT_EQ(Bytes(l12.b->IMAGE[1], l12.b->IMAGE[1] + 16), Bytes(h12.begin() + 24, h12.end()));
 }
 
 TEST(TexLoader, DamagedFilesGiveNil) {

@@ -1,5 +1,6 @@
 // Images read by the texture loader, uploaded by the texture manager and drawn on a quad whose top edge
-// has texture coordinate v = 1, appear upright on the real GL: the top row of the file is on top.
+// has texture coordinate t = 0 (as overlay layers draw image files), appear upright on the real GL: the
+// top row of the file is on top.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,7 +30,7 @@ std::string temp_path(const std::string& name) {
   return dir + "/" + name;
 }
 
-// Draws TEXTURE over the whole viewport, v = 1 at the top, and reads the pixel at (SIZE/2, Y).
+// Draws TEXTURE over the whole viewport, t = 0 at the top, and reads the pixel at (SIZE/2, Y).
 std::vector<uint8_t> draw_and_read(int32_t texture, int y) {
   glViewport(0, 0, SIZE, SIZE);
   glMatrixMode(GL_PROJECTION);
@@ -47,13 +48,13 @@ std::vector<uint8_t> draw_and_read(int32_t texture, int y) {
   glBindTexture(GL_TEXTURE_2D, GLuint(texture));
   glColor4f(1, 1, 1, 1);
   glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(0, 0);
-  glTexCoord2f(1, 0);
-  glVertex2f(1, 0);
-  glTexCoord2f(1, 1);
-  glVertex2f(1, 1);
   glTexCoord2f(0, 1);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(1, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 0);
   glVertex2f(0, 1);
   glEnd();
   glDisable(GL_TEXTURE_2D);
@@ -97,12 +98,19 @@ TEST(TexLoaderUpright, PngAndDdsTopRowOnTop) {
   put(80, 0x4);
   memcpy(dds.data() + 84, "DXT1", 4);
   dds.insert(dds.end(), {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x55, 0x55});
-  std::string dds_path = temp_path("top_red.dds");
-  FILE* f = fopen(dds_path.c_str(), "wb");
-  fwrite(dds.data(), 1, dds.size(), f);
-  fclose(f);
-  SCOPED_TRACE(GLHAVEDXT1 ? "DXT1 uploaded as blocks" : "DXT1 decoded by the loader");
-  expect_red_on_top(TXMAN_LOAD(dds_path, 0));
+  // Both roads: the blocks uploaded as stored (when the GL takes DXT1) and the loader's own decoding.
+  const uint8_t have_dxt1 = GLHAVEDXT1;
+  for (uint8_t blocks : {uint8_t(1), uint8_t(0)}) {
+    if (blocks && !have_dxt1) continue;
+    SCOPED_TRACE(blocks ? "DXT1 uploaded as blocks" : "DXT1 decoded by the loader");
+    std::string dds_path = temp_path(blocks ? "top_red_blocks.dds" : "top_red_pixels.dds");
+    FILE* f = fopen(dds_path.c_str(), "wb");
+    fwrite(dds.data(), 1, dds.size(), f);
+    fclose(f);
+    GLHAVEDXT1 = blocks;
+    expect_red_on_top(TXMAN_LOAD(dds_path, 0));
+    GLHAVEDXT1 = have_dxt1;
+  }
 }
 
 }  // namespace
