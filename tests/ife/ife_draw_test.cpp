@@ -1,6 +1,6 @@
 // Drawing overlays with the real GL, read back from the 800 x 600 window: placement in the 1024 x 768
-// overlay space, the plain "feher.tga" layer, the blend modes, the frame-buffer copy upright, the keys
-// around a time with their easing, and the GL state left behind.
+// overlay space, the plain "feher.tga" layer, the blend modes, image files and the frame-buffer copy
+// upright, the keys around a time with their easing, and the GL state left behind.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -155,6 +155,30 @@ TEST_F(IfeDraw, RtLayerShowsTheLastFrameBufferCopyUpright) {
   expect_near(pixel(600, 500), {255, 0, 0}, 2, "top right");
   expect_near(pixel(100, 100), {0, 255, 0}, 2, "bottom left");
   expect_near(pixel(700, 100), {0, 255, 0}, 2, "bottom right");
+}
+
+TEST_F(IfeDraw, ImageFileLayerIsUpright) {
+  // A 4 x 4 TGA of four 2 x 2 quarters (top left blue, top right red, bottom left green, bottom right
+  // white), stored bottom row first as TGA files usually are.
+  const uint8_t quarter[2][2][3] = {{{0, 0, 255}, {255, 0, 0}}, {{0, 255, 0}, {255, 255, 255}}};
+  std::string tga(18, '\0');
+  tga[2] = 2;
+  tga[12] = tga[14] = 4;
+  tga[16] = 24;
+  for (int row = 3; row >= 0; --row)
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t* c = quarter[row / 2][x / 2];
+      tga += {static_cast<char>(c[2]), static_cast<char>(c[1]), static_cast<char>(c[0])};
+    }
+  dir.write("Textures/quarters.tga", tga);
+
+  const ife_interface& image = load(one_layer("quarters.tga", 0, 1, full(0, 255, 255, 255, 255)));
+  clear(0, 0, 0);
+  ife_draw(image, 0);
+  expect_near(pixel(200, 450), {0, 0, 255}, 2, "top left");
+  expect_near(pixel(600, 450), {255, 0, 0}, 2, "top right");
+  expect_near(pixel(200, 150), {0, 255, 0}, 2, "bottom left");
+  expect_near(pixel(600, 150), {255, 255, 255}, 2, "bottom right");
 }
 
 TEST_F(IfeDraw, TheKeysAroundTheTimeWithTheEarlierKeysMode) {
