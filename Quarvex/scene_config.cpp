@@ -257,7 +257,7 @@ struct Reader {
   }
 
   void apply(const std::string& line);
-  void apply_record(const std::string& section, const std::string& line);
+  void apply_record(const std::string& section, const std::string& line, const std::string& value);
 };
 
 // Index of the last record of N whose NAME is NAME, else 0.
@@ -291,15 +291,13 @@ void Reader::apply(const std::string& line) {
   } else if (key == "camerafar") {
     s.CAMFAR = read_real(value);
   } else if (key == "material" || key == "object" || key == "light") {
-    apply_record(key, line);
+    apply_record(key, line, value);
   }
 }
 
-void Reader::apply_record(const std::string& section, const std::string& line) {
+void Reader::apply_record(const std::string& section, const std::string& line, const std::string& value) {
   const std::string name = between(line, '(', ')');
   const std::string property = between(line, '.', '=');
-  const size_t eq = line.find('=');
-  const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 
   const Key* keys;
   size_t count;
