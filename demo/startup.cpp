@@ -1,0 +1,124 @@
+// The program's start-up: units and subsystems, the window and its OpenGL context, everything the
+// sequence draws, the music registered, the GL state of the sequence. Every step runs once, in this
+// order, on the main thread.
+#include "demo/startup.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
+#include "Modules/TL/TL.h"
+#include "Quarvex/framebuffer.h"
+#include "Quarvex/particles.h"
+#include "Quarvex/records.h"
+#include "Quarvex/scene_load.h"
+#include "Quarvex/scene_textures.h"
+#include "Quarvex/txman.h"
+#include "demo/slots.h"
+#include "demo/units.h"
+#include "demo/window.h"
+#include "ife/ife_load.h"
+#include "sound/sound.h"
+
+namespace {
+
+// The music file's name as the program keeps it: 256 bytes, the name followed by zero bytes.
+char MUSICFILE[256];
+
+// The camera files of segment 3, one per cut: six groups of three, cam2 and cam6 and then in turn
+// cam1, cam3, cam4, cam5, cam7, cam8.
+const char* const CAMCUTFILES[18] = {
+    "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam1.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx",
+    "3ddata\\cam3.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam4.qvx", "3ddata\\cam2.qvx",
+    "3ddata\\cam6.qvx", "3ddata\\cam5.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam7.qvx",
+    "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam8.qvx",
+};
+
+// Mesa's software rasterisers filter anisotropically at a cost of seconds per frame at the driver's
+// largest setting, which would stall the sequence for minutes; there the demo draws without it.
+void SOFTWARERASTERISERSETTINGS() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+    if (strstr(renderer, software)) {
+      _QVX_ANISO = 0;
+      LOG(std::string("[gl] ") + renderer + " : anisotropic filtering off");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void DEMOSTARTUP() {
+  // Units in their fixed order; the Base services module is loaded here.
+  UNITS_START();
+  SYS_SYSINIT();
+
+  // Nothing can be drawn without the window and its context: end with a reason instead.
+  if (!OPENDEMOWINDOW()) {
+    LOG("[init] the window or its OpenGL context could not be made.");
+    SYS_SYSEXIT(1);
+  }
+  GLINITEXT();
+  SOFTWARERASTERISERSETTINGS();
+  if (TXOPTIONS) TXOPTIONS(3, 1);
+  TXMAN_INIT();
+
+  // The beat offsets draw from the program's generator before the sound unit does.
+  FILLBEATOFFSETS();
+  // A sound failure leaves the demo running silent.
+  SOUNDINIT(0, GetForegroundWindow());
+
+  // Initial GL state.
+  glEnable(GL_TEXTURE_2D);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_DEPTH_TEST);
+  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glDisable(GL_LIGHTING);
+
+  // Scenes. Their loaders report their own failures; the demo goes on with what was loaded.
+  _QVX_LOADSCENE(GYAR01, "3ddata\\gyar01.qvx");
+  _QVX_LOADSCENE(GYAR01CAM, "3ddata\\gyar01_cam.qvx");
+  _QVX_LOADTEXTURES(GYAR01, "textures");
+  _QVX_LOADSCENE(GYAR02, "3ddata\\gyar02.qvx");
+  _QVX_LOADTEXTURES(GYAR02, "textures");
+  _QVX_GENPARTICLES(GYAR02, 5000);
+  _QVX_LOADSCENE(ROBOT, "3ddata\\robot.qvx");
+  _QVX_LOADTEXTURES(ROBOT, "textures");
+  _QVX_GENPARTICLES(ROBOT, 5000);
+  _QVX_LOADSCENE(GYAR03, "3ddata\\gyar03.qvx");
+  _QVX_LOADTEXTURES(GYAR03, "textures");
+  // Each cut is a record of its own, also where files repeat.
+  for (int32_t i = 0; i < 18; ++i) _QVX_LOADSCENE(CAMCUTS[i], CAMCUTFILES[i]);
+
+  _QVX_INITFRAMEBUFFER();
+
+  // Overlays: the program cannot run without them.
+  ife_load_or_exit(INTRO, "2ddata/intro.ife", "Textures");
+  ife_load_or_exit(OUTRO, "2ddata/outro.ife", "Textures");
+  ife_load_or_exit(CREDITS, "2ddata/credits.ife", "Textures");
+  ife_load_or_exit(FLASH, "2ddata/flash.ife", "Textures");
+  ife_load_or_exit(BLUR, "2ddata/blur.ife", "Textures");
+  ife_load_or_exit(HATTER, "2ddata/hatter.ife", "Textures");
+
+  // The music, the first entry of the list (index 0).
+  memset(MUSICFILE, 0, sizeof MUSICFILE);
+  strcpy(MUSICFILE, "data/dodir3.ogg");
+  MUSICADDFILE(MUSICFILE);
+
+  // GL state for the sequence.
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+}
