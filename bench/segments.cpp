@@ -1,0 +1,108 @@
+// The whole sequence drawn frame by frame at fixed time steps, one benchmark per segment: per-frame
+// time (the segment's drawing and the buffer swap) with its median and 99th percentile, and the heap
+// allocations the drawing thread makes per frame after the first frame of the segment.
+// Run from the run tree (build/run) under a display, e.g.:
+//   cd build/run && xvfb-run -a -s "-screen 0 1024x768x24" ../bench/bench_segments
+#include <benchmark/benchmark.h>
+#include <stddef.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "demo/segment_values.h"
+#include "demo/segments.h"
+#include "demo/startup.h"
+#include "demo/window.h"
+
+// Heap allocations of the drawing thread, counted by wrapping the C library's allocator (operator new
+// ends there too). Only the thread that draws counts: the rasteriser's own worker threads are the
+// driver's business.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+namespace {
+thread_local bool counting = false;
+std::atomic<long> allocations{0};
+}  // namespace
+
+extern "C" void* malloc(size_t n) {
+  if (counting) ++allocations;
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+  if (counting) ++allocations;
+  return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, size_t n) {
+  if (counting) ++allocations;
+  return __libc_realloc(p, n);
+}
+
+namespace {
+
+const int32_t STEP = 16;  // milliseconds between frames: about 60 frames per second of demo time
+
+struct Segment {
+  int32_t from, to;
+};
+const Segment SEGMENTS[6] = {{0, SEGMENT2START},           {SEGMENT2START, SEGMENT3START},
+                             {SEGMENT3START, SEGMENT4START}, {SEGMENT4START, SEGMENT5START},
+                             {SEGMENT5START, SEGMENT6START}, {SEGMENT6START, 129000}};
+
+void started() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  DEMOSTARTUP();  // ends the process when there is no display
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+void BM_Segment(benchmark::State& state, int segment) {
+  started();
+  const Segment seg = SEGMENTS[segment - 1];
+  std::vector<double> ms;
+  long allocs_after_first = 0;
+  int32_t t = seg.from;
+  for (auto _ : state) {
+    const long before = allocations.load();
+    const auto t0 = std::chrono::steady_clock::now();
+    counting = true;
+    DRAWSEGMENT(t);
+    FLIPANDPUMP();
+    counting = false;
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!ms.empty()) allocs_after_first += allocations.load() - before;
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    t += STEP;
+    if (t >= seg.to) t = seg.from;
+  }
+  state.counters["median_ms"] = percentile(ms, 0.5);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  state.counters["max_ms"] = percentile(ms, 1.0);
+  state.counters["allocs_per_frame"] =
+      ms.size() > 1 ? static_cast<double>(allocs_after_first) / static_cast<double>(ms.size() - 1) : 0.0;
+  state.counters["frames"] = static_cast<double>(ms.size());
+}
+
+// One pass over each segment's time range: as many frames as the segment has steps.
+const int registered = [] {
+  for (int s = 1; s <= 6; ++s) {
+    const int64_t frames = (SEGMENTS[s - 1].to - SEGMENTS[s - 1].from + STEP - 1) / STEP;
+    benchmark::RegisterBenchmark(("BM_Segment/" + std::to_string(s)).c_str(), BM_Segment, s)
+        ->Iterations(frames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return 0;
+}();
+
+}  // namespace
