@@ -102,13 +102,26 @@ struct BenchScene {
 };
 
 BenchScene& scene(bool uniform) {
+  // Ends the context before the display closes at exit (the software rasteriser can deadlock there).
+  static struct CloseAtExit {
+    ~CloseAtExit() { test_gl_context_close(); }
+  } close_at_exit;
   static BenchScene* scenes[2] = {nullptr, nullptr};
   if (!scenes[uniform]) scenes[uniform] = new BenchScene(uniform);
   return *scenes[uniform];
 }
 
+// One untimed pass first: the software rasteriser compiles its code for each new combination of
+// state on first use, which would otherwise be timed in whichever benchmark meets it first.
+void warm_up(BenchScene& s) {
+  _QVX_CLEAR();
+  _QVX_RENDERSCENEANIM(s.b.scene, 0);
+  glFinish();
+}
+
 void pass(benchmark::State& state, bool uniform) {
   BenchScene& s = scene(uniform);
+  warm_up(s);
   for (auto _ : state) {
     _QVX_CLEAR();
     _QVX_RENDERSCENEANIM(s.b.scene, 0);
@@ -125,7 +138,7 @@ BENCHMARK(BM_RenderSceneAnim)->Unit(benchmark::kMillisecond);
 // of the uniform scene leaves behind, set once.
 void BM_BareDrawElements(benchmark::State& state) {
   BenchScene& s = scene(true);
-  _QVX_RENDERSCENEANIM(s.b.scene, 0);
+  warm_up(s);  // also leaves the camera, lights and material state of the pass in place
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
