@@ -82,8 +82,8 @@ void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& m, bool aniso) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m.TEXTURE));
   if (aniso) {
-    // The driver's limit is asked once and kept: a query in the middle of drawing makes a threaded
-    // driver wait for all the work queued before it. The texture's own value is set every time.
+    // The driver's limit does not change while the program runs, so it is asked once and kept; the
+    // texture's own value is set every time.
     static GLfloat largest = 0.0f;
     if (largest < 1.0f) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
