@@ -139,7 +139,8 @@ static const GLsizei kPickWords = 512;
 int32_t _QVX_RENDERSCENEANIMPICK(_QVX_SCENE& SCENE, float FRAME) {
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  GLuint hits[kPickWords];
+  // Static: OpenGL keeps the buffer's address after the pass.
+  static GLuint hits[kPickWords];
   glSelectBuffer(kPickWords, hits);
   glRenderMode(GL_SELECT);
   glInitNames();
