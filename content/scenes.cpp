@@ -48,6 +48,14 @@ _QVX_MATERIAL chrome_material(const std::string& name, const std::string& tex) {
   return m;
 }
 
+// The floors are plain lit steel plate: a floor is seen at grazing angles almost everywhere, and the
+// engine filters every textured surface with the driver's highest anisotropy, which on a software
+// rasteriser costs a large share of the frame there. The lights' gradients across the finely divided
+// plate and the hazard marks give it its structure.
+_QVX_MATERIAL floor_material() {
+  return material("floor", "", v3(0.16, 0.17, 0.19), v3(0.3, 0.31, 0.34), grey(0.15), 24);
+}
+
 Obj object(const std::string& name, int mat, V3 pos = V3{}) {
   Obj o;
   o.name = name;
@@ -69,7 +77,7 @@ SceneDesc gyar01() {
   s.fog_r = 0.05;
   s.fog_g = 0.06;
   s.fog_b = 0.08;
-  int m_floor = add_material(s, material("floor", "floor.jpg", grey(0.5), grey(0.75), grey(0.3), 20));
+  int m_floor = add_material(s, floor_material());
   int m_wall = add_material(s, material("wall", "concrete.jpg", grey(0.45), grey(0.7), grey(0.05), 5));
   int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
   int m_belt = add_material(s, material("belt", "belt.jpg", grey(0.5), grey(0.8), grey(0.4), 30));
@@ -91,7 +99,7 @@ SceneDesc gyar01() {
   const double X = 30, Y = 20, H = 14;
   {
     Obj o = object("floor", m_floor);
-    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 12, 8, 3);
+    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 24, 16, 3);
     add_object(s, o);
   }
   {
@@ -284,7 +292,7 @@ SceneDesc gyar02() {
   s.fog_r = 0.04;
   s.fog_g = 0.045;
   s.fog_b = 0.06;
-  int m_floor = add_material(s, material("floor", "floor.jpg", grey(0.5), grey(0.75), grey(0.3), 20));
+  int m_floor = add_material(s, floor_material());
   int m_wall = add_material(s, material("wall", "concrete.jpg", grey(0.45), grey(0.7), grey(0.05), 5));
   int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
   int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
@@ -338,7 +346,7 @@ SceneDesc gyar02() {
   std::vector<Obj> objs(71);
   // 0, 1: floor and walls
   objs[0] = object("floor", m_floor);
-  grid(objs[0].mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 10, 8, 3);
+  grid(objs[0].mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 20, 16, 3);
   objs[1] = object("walls", m_wall);
   grid(objs[1].mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 3, 10, 6);
   grid(objs[1].mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 3, 10, 6);
@@ -709,7 +717,7 @@ SceneDesc gyar03() {
   s.fog_g = 0.06;
   s.fog_b = 0.035;
   int m_brick = add_material(s, material("brick", "brick.jpg", grey(0.45), grey(0.8), grey(0.05), 5));
-  int m_floor = add_material(s, material("floor", "floor.jpg", grey(0.45), grey(0.7), grey(0.3), 20));
+  int m_floor = add_material(s, floor_material());
   int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
   int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
   int m_steel = add_material(s, material("steel", "steel.jpg", grey(0.35), grey(0.65), grey(0.6), 40));

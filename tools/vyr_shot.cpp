@@ -20,6 +20,7 @@
 #include "Quarvex/framebuffer.h"
 #include "Quarvex/particles.h"
 #include "Quarvex/records.h"
+#include "Quarvex/render_passes.h"
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
@@ -105,6 +106,27 @@ int main(int argc, char** argv) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
+  // VYR_SHOT_PROFILE=<time>: draws the scene of segment 2 at that time object by object and prints what
+  // each one costs, to find the expensive ones.
+  if (const char* prof = getenv("VYR_SHOT_PROFILE")) {
+    int t = atoi(prof);
+    float frame = static_cast<float>(((t - 10837) % 333) * 3), camframe = (t - 10700) / 32.0f + BEATOFFSETS[0];
+    std::vector<uint8_t> vis(GYAR01.OBJECTS);
+    for (int i = 0; i < GYAR01.OBJECTS; i++) vis[i] = GYAR01.OBJ[i].VISIBLE;
+    for (int i = -1; i < GYAR01.OBJECTS; i++) {
+      for (int j = 0; j < GYAR01.OBJECTS; j++) GYAR01.OBJ[j].VISIBLE = (i < 0 || i == j) ? vis[j] : 0;
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_LIGHTING);
+      double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+      _QVX_RENDERSCENEANIMX(GYAR01, GYAR01CAM, frame, camframe);
+      glFinish();
+      printf("object %d %s: processor %.2f ms\n", i, i < 0 ? "(all)" : ss_str(GYAR01.OBJ[i].NAME).c_str(),
+             now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
+      fflush(stdout);
+    }
+    for (int j = 0; j < GYAR01.OBJECTS; j++) GYAR01.OBJ[j].VISIBLE = vis[j];
+  }
+
   int status = 0;
   for (int a = 2; a < argc; a++) {
     int t = atoi(argv[a]);
@@ -122,6 +144,7 @@ int main(int argc, char** argv) {
     std::string path = out + "/shot_" + std::to_string(t) + ".png";
     if (!save_png(path)) status = 1;
     printf("%d ms: drawn in %.2f ms (processor %.2f ms) -> %s\n", t, dt, dc, path.c_str());
+    fflush(stdout);
     FLIPANDPUMP();
   }
   fflush(stdout);
