@@ -687,14 +687,14 @@ SceneDesc robot() {
       s, 1000, 50,
       [](double f) {
         double a = -kPi / 2 - 0.9 + f / 1000 * 1.6;
-        return v3(13.5 * cos(a), 13.5 * sin(a), 4.5 + 1.5 * sin(f / 1000 * kPi));
+        return v3(17.0 * cos(a), 17.0 * sin(a), 4.5 + 1.5 * sin(f / 1000 * kPi));
       },
       [](double f) {
         double a = -kPi / 2 - 0.9 + f / 1000 * 1.6;
-        V3 eye = v3(13.5 * cos(a), 13.5 * sin(a), 0);
+        V3 eye = v3(17.0 * cos(a), 17.0 * sin(a), 0);
         V3 fwd = unit(v3(0, 0, 0) - eye);
         V3 right = unit(cross(fwd, v3(0, 0, 1)));
-        return v3(0, 0, 3.3) - right * 4.4;
+        return v3(0, 0, 3.0) - right * 5.4;
       });
   return s;
 }
