@@ -3,6 +3,7 @@
 #include "Modules/Base/Base.h"
 #include "demo/frame_loop.h"
 #include "demo/startup.h"
+#include "demo/window.h"
 #include "sound/sound.h"
 
 int main() {
@@ -14,5 +15,9 @@ int main() {
   DEMOLOOP();
 
   SOUNDDONE();
+  // The window, its context and the display mode go before the process ends (a window closed by
+  // Escape or a close request is gone already): left to the exit handlers, a software rasteriser's
+  // threads can deadlock while the display connection closes.
+  CLOSEDEMOWINDOW();
   SYS_SYSEXIT(0);
 }

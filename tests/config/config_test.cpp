@@ -1,6 +1,7 @@
 // The scene configuration file: the writer against a fixture, the reader restoring every key, the value
 // syntax of each kind, record addressing by name and the failures that are reported in the log.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string.h>
 
 #include <algorithm>
@@ -16,7 +17,10 @@
 
 namespace {
 
-std::string temp_path(const std::string& name) { return "/tmp/vyr_config_" + name; }
+// Per process, so test cases running side by side never share a file.
+std::string temp_path(const std::string& name) {
+  return "/tmp/vyr_config_" + std::to_string(getpid()) + "_" + name;
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

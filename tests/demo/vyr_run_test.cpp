@@ -88,7 +88,7 @@ TEST(VyrRun, PlaysTheWholeSequenceAndEndsWithCodeZero) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "[exit]");
   // The sequence is 129 seconds of the demo clock.
-  EXPECT_GE(seconds, 129.0);
+  EXPECT_GE(seconds, 129.0) << r.output;
 }
 
 TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {

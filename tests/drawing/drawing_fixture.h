@@ -40,13 +40,4 @@ class Drawing : public ::testing::Test {
   }
 };
 
-// Ends the window and context before the process exits: left to the exit handlers, the software
-// rasteriser's threads can deadlock while the display closes.
-class CloseGlAtExit : public ::testing::Environment {
- public:
-  void TearDown() override { test_gl_context_close(); }
-};
-inline ::testing::Environment* const close_gl_at_exit =
-    ::testing::AddGlobalTestEnvironment(new CloseGlAtExit);
-
 #define EXPECT_PIXEL(p, r, g, b) EXPECT_TRUE(pixel_near((p), (r), (g), (b))) << "pixel " << pixel_text(p)

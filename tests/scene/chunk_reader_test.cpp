@@ -49,7 +49,7 @@ TEST(ChunkReader, JunkIsSkippedInStepsOfFour) {
   // Junk whose length is not a multiple of four hides the tags behind it; the walk ends inside a tag.
   Read hidden = read_bytes(QvxBytes().junk(3).i32(4, 77));
   EXPECT_EQ(hidden.scene.FRAMES, 0);
-  EXPECT_EQ(hidden.log, "/tmp/vyr_scene_case.qvx: file ends inside a chunk tag, reading stopped\n");
+  EXPECT_EQ(hidden.log, temp_path("case.qvx") + ": file ends inside a chunk tag, reading stopped\n");
 }
 
 TEST(ChunkReader, WrongSizeFieldIsReportedAndStillCopied) {
@@ -122,7 +122,7 @@ TEST(ChunkReader, PackedChunkIsSkippedAndFillsNothing) {
   Read r = read_bytes(QvxBytes().chunk(8, 3, 1, 256, 6, 0, packed, 6).i32(4, 3));
   EXPECT_EQ(r.scene.NAME.len, 0);
   EXPECT_EQ(r.scene.FRAMES, 3);
-  EXPECT_EQ(r.log, "/tmp/vyr_scene_case.qvx: chunk 3 index 0 skipped: packed payload\n");
+  EXPECT_EQ(r.log, temp_path("case.qvx") + ": chunk 3 index 0 skipped: packed payload\n");
 }
 
 // Chunks that break a bound: each is dropped with one line naming the file and the chunk, and the walk
@@ -152,7 +152,7 @@ TEST(ChunkReader, OutOfBoundsChunksAreDropped) {
     std::string log = r.log;
     const std::string corrupt = "Chunk size corruption !\n";
     if (log.compare(0, corrupt.size(), corrupt) == 0) log = log.substr(corrupt.size());
-    EXPECT_EQ(log, "/tmp/vyr_scene_case.qvx: " + c.line + "\n");
+    EXPECT_EQ(log, temp_path("case.qvx") + ": " + c.line + "\n");
     EXPECT_EQ(r.scene.SHADOWVALUE, 0.5f);
     EXPECT_EQ(r.scene.FRAMES, 0);
     if (r.scene.OBJ) EXPECT_EQ(r.scene.OBJ[0].VERTICES, 0);
@@ -176,7 +176,7 @@ TEST(ChunkReader, TruncatedFileStopsTheWalk) {
     q.i32(4, 12).put(6, 51, 0, verts, 12, 4);
     q.b.resize(q.b.size() - c.cut);
     Read r = read_bytes(q);
-    EXPECT_EQ(r.log, "/tmp/vyr_scene_case.qvx: " + c.line + "\n");
+    EXPECT_EQ(r.log, temp_path("case.qvx") + ": " + c.line + "\n");
     EXPECT_EQ(r.scene.FRAMES, 12);  // what was read before stays
     EXPECT_EQ(r.scene.OBJECTS, 2);
     EXPECT_EQ(r.scene.OBJ[0].VERTEX, nullptr);

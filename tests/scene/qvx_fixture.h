@@ -1,5 +1,6 @@
 // Hand-made scene files for the tests: chunks built byte by byte, and a small scene in memory.
 #pragma once
+#include <unistd.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -55,7 +56,10 @@ inline _QVX_SCENE zero_scene() {
 }
 
 // A path for a test file in the temporary folder.
-inline std::string temp_path(const std::string& name) { return "/tmp/vyr_scene_" + name; }
+// Per process, so test cases running side by side never share a file.
+inline std::string temp_path(const std::string& name) {
+  return "/tmp/vyr_scene_" + std::to_string(getpid()) + "_" + name;
+}
 
 // A scene in memory that uses every chunk the writer produces: two materials, two objects (the first
 // with every optional array), both camera tracks, lights 0 and 5 with tracks. Names carry bytes past

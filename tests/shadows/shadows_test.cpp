@@ -69,7 +69,7 @@ void load_built(BuiltScene& b, _QVX_SCENE& scene) {
     o.NEIGHBOUR = neighbours[i].data();
     _QVX_CALCNEIGHBOURS(o);
   }
-  const std::string path = "/tmp/vyr_shadow_scene.qvx";
+  const std::string path = "/tmp/vyr_shadow_scene_" + std::to_string(getpid()) + ".qvx";
   ASSERT_TRUE(_QVX_SAVESCENE(b.scene, path));
   memset(&scene, 0, sizeof scene);
   _QVX_LOADSCENE(scene, path);

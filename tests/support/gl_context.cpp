@@ -16,6 +16,15 @@ HGLRC context = nullptr;
 int cur_w = 0, cur_h = 0;
 bool cur_stencil = false;
 
+// Ends the window and context before the process exits: left to the exit handlers, the software
+// rasteriser's threads can deadlock while the display closes. Every test program that links this
+// helper gets it.
+class CloseGlAtExit : public ::testing::Environment {
+ public:
+  void TearDown() override { test_gl_context_close(); }
+};
+::testing::Environment* const close_gl_at_exit = ::testing::AddGlobalTestEnvironment(new CloseGlAtExit);
+
 bool open_context(int width, int height, bool stencil) {
   static ATOM cls = 0;
   if (!cls) {
