@@ -362,7 +362,9 @@ SceneDesc gyar02() {
   objs[3] = anvil("anvil A", station_x[0]);
   objs[12] = anvil("anvil B", station_x[1]);
   objs[13] = anvil("anvil C", station_x[2]);
-  objs[4] = object("station bases", m_hazard);
+  // the stations' base plates are plain like the floor (large and seen at grazing angles)
+  int m_plate = add_material(s, material("base plate", "", v3(0.22, 0.2, 0.16), v3(0.42, 0.38, 0.3), grey(0.2), 24));
+  objs[4] = object("station bases", m_plate);
   for (double xs : station_x) box(objs[4].mesh, v3(xs - 8, -4, 0), v3(xs + 8, 4, 0.12), 2, false, 1, false);
   objs[5] = object("pipes", m_chrome);
   cylinder(objs[5].mesh, v3(-X, Y - 1.0, 10), v3(2 * X, 0, 0), 0.5, 12, false, 2);
