@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -36,11 +38,11 @@ extern "C" HMODULE LoadLibraryA(LPCSTR name) {
     std::string in_exe = path_resolve((exe_dir() + "/" + n).c_str());
     if (::access(in_exe.c_str(), F_OK) == 0) h = ::dlopen(in_exe.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
+      // Opened by its absolute path, so the library knows where it lies after the current
+      // directory changes (the Base module finds its neighbours that way).
       std::string in_cwd = path_resolve(n.c_str());
-      if (::access(in_cwd.c_str(), F_OK) == 0) {
-        std::string abs = in_cwd[0] == '/' ? in_cwd : std::string("./") + in_cwd;
-        h = ::dlopen(abs.c_str(), RTLD_NOW | RTLD_LOCAL);
-      }
+      char abs[PATH_MAX];
+      if (::realpath(in_cwd.c_str(), abs)) h = ::dlopen(abs, RTLD_NOW | RTLD_LOCAL);
     }
   }
   return reinterpret_cast<HMODULE>(h);
