@@ -1,7 +1,7 @@
 // vyr_shot: draws single frames of the demo's sequence into PNG files, for looking at the content.
 //   vyr_shot <output directory> <time in ms>...
-// Run it in the run tree (or with VYR_BASEDIR pointing there). It starts the system as the demo does,
-// loads every scene, camera and overlay, then for each time draws the few frames before it (so
+// Run it with VYR_BASEDIR pointing at the run tree. It starts the system as the demo does (loading every
+// scene, camera and overlay), then for each time draws the few frames before it (so
 // particles and frame copies build up as in the running demo), draws the frame at that time and saves
 // it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
 #include <stdio.h>
@@ -25,38 +25,13 @@
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
 #include "demo/segments.h"
+#include "demo/startup.h"
 #include "demo/slots.h"
 #include "demo/units.h"
 #include "demo/window.h"
 #include "ife/ife_load.h"
 
 namespace {
-
-const char* kCamFiles[18] = {"cam2", "cam6", "cam1", "cam2", "cam6", "cam3", "cam2", "cam6", "cam4",
-                             "cam2", "cam6", "cam5", "cam2", "cam6", "cam7", "cam2", "cam6", "cam8"};
-
-// The start-up's loading, in its order.
-void load_everything() {
-  _QVX_LOADSCENE(GYAR01, "3ddata\\gyar01.qvx");
-  _QVX_LOADSCENE(GYAR01CAM, "3ddata\\gyar01_cam.qvx");
-  _QVX_LOADTEXTURES(GYAR01, "textures");
-  _QVX_LOADSCENE(GYAR02, "3ddata\\gyar02.qvx");
-  _QVX_LOADTEXTURES(GYAR02, "textures");
-  _QVX_GENPARTICLES(GYAR02, 5000);
-  _QVX_LOADSCENE(ROBOT, "3ddata\\robot.qvx");
-  _QVX_LOADTEXTURES(ROBOT, "textures");
-  _QVX_GENPARTICLES(ROBOT, 5000);
-  _QVX_LOADSCENE(GYAR03, "3ddata\\gyar03.qvx");
-  _QVX_LOADTEXTURES(GYAR03, "textures");
-  for (int i = 0; i < 18; i++) _QVX_LOADSCENE(CAMCUTS[i], std::string("3ddata\\") + kCamFiles[i] + ".qvx");
-  _QVX_INITFRAMEBUFFER();
-  ife_load_or_exit(INTRO, "2ddata/intro.ife", "Textures");
-  ife_load_or_exit(OUTRO, "2ddata/outro.ife", "Textures");
-  ife_load_or_exit(CREDITS, "2ddata/credits.ife", "Textures");
-  ife_load_or_exit(FLASH, "2ddata/flash.ife", "Textures");
-  ife_load_or_exit(BLUR, "2ddata/blur.ife", "Textures");
-  ife_load_or_exit(HATTER, "2ddata/hatter.ife", "Textures");
-}
 
 double now_ms(clockid_t clock = CLOCK_MONOTONIC) {
   timespec t;
@@ -80,31 +55,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string out = argv[1];
-  // VYR_SHOT_NOANISO=1 draws without anisotropic filtering, to see what it costs
-  bool no_aniso = getenv("VYR_SHOT_NOANISO") != nullptr;
-  UNITS_START();
-  SYS_SYSINIT();
-  if (!OPENDEMOWINDOW()) {
-    fprintf(stderr, "vyr_shot: no window\n");
-    return 1;
-  }
-  GLINITEXT();
-  if (TXOPTIONS) TXOPTIONS(3, 1);
-  TXMAN_INIT();
-  FILLBEATOFFSETS();
-  glEnable(GL_TEXTURE_2D);
-  glClearColor(0, 0, 0, 0);
-  glClearDepth(1.0);
-  glDepthFunc(GL_LESS);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  load_everything();
-  if (no_aniso) _QVX_ANISO = 0;
-  glCullFace(GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glClearStencil(0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // The demo's own start-up: units, window, every scene, camera, particle pool and overlay.
+  DEMOSTARTUP();
+  // VYR_SHOT_ANISO=1 draws with the driver's largest anisotropic filtering even on a software
+  // rasteriser, to see what it costs there.
+  if (getenv("VYR_SHOT_ANISO")) _QVX_ANISO = 1;
 
   // VYR_SHOT_PROFILE=<time>: draws the scene of segment 2 at that time object by object and prints what
   // each one costs, to find the expensive ones.
