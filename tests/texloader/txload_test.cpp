@@ -42,7 +42,7 @@ std::string tmp_dir() {
 std::string write_file(const std::string& name, const Bytes& bytes) {
   std::string path = tmp_dir() + "/" + name;
   FILE* f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector has no data pointer
   fclose(f);
   return path;
 }
