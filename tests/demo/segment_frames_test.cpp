@@ -1,0 +1,31 @@
+// Frames of every segment drawn by the demo's own start-up and segment drawer with the real content:
+// each shows a picture, not one flat colour.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "Modules/GL/GL.h"
+#include "demo/segments.h"
+#include "demo/startup.h"
+#include "demo/window.h"
+
+TEST(SegmentFrames, EverySegmentShowsAPicture) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  DEMOSTARTUP();
+  // A time inside each of the six segments, with a few frames before it as the running demo draws
+  // them (particles and frame copies build up).
+  for (int32_t t : {5000, 15000, 34000, 80000, 110000, 128000}) {
+    SCOPED_TRACE(t);
+    for (int32_t k = 5; k >= 0; --k) DRAWSEGMENT(t - 20 * k);
+    std::vector<uint8_t> px(800 * 600 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    FLIPANDPUMP();
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < px.size(); i += 3 * 97)
+      colours.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+    EXPECT_GE(colours.size(), 24u);
+  }
+  CLOSEDEMOWINDOW();
+}
