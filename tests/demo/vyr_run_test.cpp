@@ -112,11 +112,18 @@ TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
   int found = system("timeout 30 xdotool search --sync --onlyvisible --name '^vyr$' >/dev/null 2>&1");
   EXPECT_EQ(found, 0) << "the window did not appear";
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  int pressed = system("xdotool search --onlyvisible --name '^vyr$' windowfocus --sync key Escape >/dev/null 2>&1");
-  EXPECT_EQ(pressed, 0);
-  // The process ends at once; the deadline only keeps a broken run from hanging the test.
+  // Without a window manager the focus change is not always confirmed at once: try again until the key
+  // went out or the program is gone.
   int status = 0;
   bool ended = false;
+  int pressed = -1;
+  for (int attempt = 0; attempt < 5 && pressed != 0 && !ended; ++attempt) {
+    pressed = system("xdotool search --onlyvisible --name '^vyr$' windowfocus key Escape >/dev/null 2>&1");
+    if (pressed != 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  EXPECT_TRUE(pressed == 0 || ended) << "Escape could not be sent";
+  // The process ends at once; the deadline only keeps a broken run from hanging the test.
   for (int i = 0; i < 200 && !ended; ++i) {
     ended = waitpid(pid, &status, WNOHANG) == pid;
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
