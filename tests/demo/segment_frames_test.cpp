@@ -9,6 +9,7 @@
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
+#include "sound/sound.h"
 
 TEST(SegmentFrames, EverySegmentShowsAPicture) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
@@ -27,5 +28,8 @@ TEST(SegmentFrames, EverySegmentShowsAPicture) {
       colours.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
     EXPECT_GE(colours.size(), 24u);
   }
+  // The program's own shutdown: the sound device stops before the process ends (its mixing thread
+  // would otherwise run on into the exit handlers), then the window goes.
+  SOUNDDONE();
   CLOSEDEMOWINDOW();
 }
