@@ -111,7 +111,11 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
   return TRUE;
 }
 
-BASSDEF(BOOL) BASS_Start(void) {
+namespace {
+
+// Pauses (1) or resumes (0) the open device; FALSE when none is open. SDL's device lock is held while
+// the mixer runs: it is never taken under the mixer's own lock.
+BOOL pause_device(int pause) {
   count_call();
   State& s = state();
   SDL_AudioDeviceID id;
@@ -120,23 +124,15 @@ BASSDEF(BOOL) BASS_Start(void) {
     if (!s.open) return FALSE;
     id = s.device;
   }
-  // SDL's device lock is held while the mixer runs: never taken under the mixer's own lock.
-  SDL_PauseAudioDevice(id, 0);
+  SDL_PauseAudioDevice(id, pause);
   return TRUE;
 }
 
-BASSDEF(BOOL) BASS_Stop(void) {
-  count_call();
-  State& s = state();
-  SDL_AudioDeviceID id;
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!s.open) return FALSE;
-    id = s.device;
-  }
-  SDL_PauseAudioDevice(id, 1);
-  return TRUE;
-}
+}  // namespace
+
+BASSDEF(BOOL) BASS_Start(void) { return pause_device(0); }
+
+BASSDEF(BOOL) BASS_Stop(void) { return pause_device(1); }
 
 BASSDEF(void) BASS_Free(void) {
   count_call();
