@@ -1,0 +1,189 @@
+// qvx info, check, dump and config, run as the real program of the run tree on small scene files.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Quarvex/scene_chunks.h"
+#include "scene/qvx_fixture.h"
+#include "support/vyr_test.h"
+
+namespace {
+
+const std::string kQvx = std::string(VYR_RUN_DIR) + "/qvx";
+const std::string kCorpus = std::string(VYR_SOURCE_DIR) + "/fuzz/corpus/qvx_reader/";
+
+ChildResult qvx(const std::vector<std::string>& args) { return run_child(kQvx, args, VYR_RUN_DIR); }
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The sample scene of the reader's tests, written by the engine's writer into a folder of its own
+// with a textures/ folder beside it holding tex.jpg (the environment map env.jpg is left missing).
+struct SampleFile {
+  std::string dir, path;
+  SampleFile() {
+    test_start_base();
+    dir = temp_path("qvxdir");
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/textures").c_str(), 0755);
+    FILE* f = fopen((dir + "/textures/tex.jpg").c_str(), "wb");
+    if (f) fclose(f);
+    path = dir + "/sample.qvx";
+    SampleScene sample;
+    sample.mats[0].ENVMAP = 0;
+    sample.mats[1].ENVMAP = 1;
+    sample.mats[1].TEXTURED = 0;
+    for (_QVX_OBJECT& o : sample.objs) o.PARTICLE.ENABLED = 0;
+    _QVX_SAVESCENE(sample.s, path);
+  }
+};
+
+TEST(QvxInfo, ShowsWhatTheFileHolds) {
+  SampleFile f;
+  ChildResult r = qvx({"info", "--json", f.path});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  for (const char* part :
+       {"\"version\": \"1.2\"", "\"name\": \"sample\"", "\"frames\": 50", "\"objects\": 2", "\"materials\": 2",
+        "\"faces\": 4", "\"vertices\": 8", "\"strip_indices\": 8",
+        "\"eye\": {\"keys\": 3, \"first\": 0, \"last\": 50}", "\"target\": {\"keys\": 2, \"first\": 25, \"last\": 50}",
+        "\"position\": {\"keys\": 3, \"first\": 0, \"last\": 50}", "\"rotation\": {\"keys\": 2, \"first\": 0, \"last\": 10}",
+        "\"light_tracks\": [{\"light\": 0, \"track\": {\"keys\": 2, \"first\": 0, \"last\": 25}}, {\"light\": 5",
+        "\"textures\": [\"tex.jpg\", \"env.jpg\"]", "\"bounding_box\": {\"min\": [0, 0, 0], \"max\": [1, 1, 0]}",
+        "\"positions\": 96", "\"uvs\": 32", "\"repairs\": 0"})
+    EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+
+  r = qvx({"info", f.path});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("  version       1.2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("    eye         3 keys, frames 0..50\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  textures      tex.jpg, env.jpg\n"), std::string::npos) << r.output;
+}
+
+TEST(QvxCheck, CleanFileMissingTextureAndHostileFiles) {
+  SampleFile f;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"the content's scene", {"check", "3ddata/gyar01.qvx"}, 0, {"3ddata/gyar01.qvx: ok"}},
+      {"a missing environment map",
+       {"check", f.path},
+       1,
+       {f.path + ": material 1 (mat1) environment map " + f.dir + "/textures/env.jpg not found"}},
+      {"the same with another texture folder",
+       {"check", "--textures", f.dir, f.path},
+       1,
+       {f.path + ": material 0 (mat0) texture " + f.dir + "/tex.jpg not found",
+        f.path + ": material 1 (mat1) environment map " + f.dir + "/env.jpg not found"}},
+      {"junk", {"check", kCorpus + "junk.qvx"}, 1,
+       {kCorpus + "junk.qvx: file ends inside a chunk tag, reading stopped",
+        kCorpus + "junk.qvx: no version chunk: not a scene file"}},
+      {"a truncated file", {"check", kCorpus + "truncated.qvx"}, 1,
+       {kCorpus + "truncated.qvx: file ends inside chunk 12, reading stopped",
+        kCorpus + "truncated.qvx: CAMPOSKEYS 2 mended to 0", kCorpus + "truncated.qvx: CAMTARGETKEYS 2 mended to 0"}},
+      {"a packed chunk and damaged counts", {"check", kCorpus + "packed.qvx"}, 1,
+       {kCorpus + "packed.qvx: Chunk size corruption !", kCorpus + "packed.qvx: chunk 3 index 0 skipped: packed payload",
+        kCorpus + "packed.qvx: no materials for the objects: one plain material added",
+        kCorpus + "packed.qvx: object 0 VERTICES 9 mended to 0", kCorpus + "packed.qvx: object 0 FACES 1 mended to 0",
+        kCorpus + "packed.qvx: no version chunk: not a scene file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult r = qvx(c.args);
+    std::string want;
+    for (const std::string& l : c.lines) want += l + "\n";
+    EXPECT_EQ(r.output, want);
+    EXPECT_EQ(r.exit_code, c.code);
+  }
+}
+
+// Every bad command line and unusable input: one line naming what is wrong, exit code 2.
+TEST(QvxCommandLine, BadArgumentsAndUnreadableInputs) {
+  SampleFile f;
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{}, ""},
+      {{"frobnicate"}, "qvx: unknown subcommand frobnicate (qvx --help)\n"},
+      {{"info"}, "qvx: info: no scene file given (qvx info --help)\n"},
+      {{"info", "--colour", f.path}, "qvx: info: unknown option --colour (qvx info --help)\n"},
+      {{"info", "/no/such.qvx"}, "qvx: cannot read /no/such.qvx: No such file or directory\n"},
+      {{"check", f.dir}, "qvx: cannot read " + f.dir + ": not a regular file\n"},
+      {{"check", f.path, "--textures"}, "qvx: check: --textures needs a value\n"},
+      {{"dump", f.path, f.path}, "qvx: dump: give exactly one scene file (qvx dump --help)\n"},
+      {{"config", f.path}, "qvx: config: give either --write CFG or --apply CFG --out NEW.qvx\n"},
+      {{"config", f.path, "--apply", "x.cfg"}, "qvx: config: --apply needs --out NEW.qvx\n"},
+      {{"config", f.path, "--apply", "/no/such.cfg", "--out", f.dir + "/o.qvx"},
+       "qvx: cannot read /no/such.cfg: No such file or directory\n"},
+      {{"config", f.path, "--write", "/no/such/dir/x.cfg"}, "qvx: config: cannot create /no/such/dir/x.cfg\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    ChildResult r = qvx(c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    if (c.line.empty())
+      EXPECT_EQ(r.output.compare(0, 6, "usage:"), 0) << r.output;
+    else
+      EXPECT_EQ(r.output, c.line);
+  }
+  // Several files: the readable ones are still reported.
+  ChildResult r = qvx({"check", "/no/such.qvx", "3ddata/cam1.qvx"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.output.find("3ddata/cam1.qvx: ok\n"), std::string::npos) << r.output;
+  // Every subcommand explains itself.
+  for (const char* sub : {"info", "check", "dump", "config"}) {
+    r = qvx({sub, "--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.output.compare(0, 11 + strlen(sub), std::string("usage: qvx ") + sub), 0) << r.output;
+  }
+}
+
+TEST(QvxDump, WritesTheEnginesMeshDump) {
+  SampleFile f;
+  ChildResult r = qvx({"dump", f.path});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const std::string base = f.dir + "/sample.";
+  EXPECT_EQ(r.output, base + "v\n" + base + "f\n");
+  EXPECT_EQ(read_text(base + "f"), "obj0\r\n \r\n1 0 1 2\r\n2 0 2 3\r\nobj1\r\n \r\n1 0 1 2\r\n2 0 2 3\r\n");
+  EXPECT_EQ(read_text(base + "v").rfind("obj0\r\n \r\n1 0.0000 0.0000 0.0000\r\n2 1.0000 0.0000 0.0000\r\n", 0), 0u);
+}
+
+// A configuration file written from a scene, edited and applied, changes exactly what it says.
+TEST(QvxConfig, WriteEditApply) {
+  SampleFile f;
+  const std::string cfg = f.dir + "/sample.cfg", out = f.dir + "/edited.qvx";
+  ChildResult r = qvx({"config", f.path, "--write", cfg});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  std::string text = read_text(cfg);
+  EXPECT_EQ(text.compare(0, 23, "# Quarvex config file\r\n"), 0);
+  ASSERT_NE(text.find("camerafov=0.9000\r\n"), std::string::npos);
+  text.replace(text.find("camerafov=0.9000"), 16, "camerafov=0.5000");
+  text += "object(obj1).visible=0\r\nobject(obj1).passno=x\r\n";
+  FILE* w = fopen(cfg.c_str(), "wb");
+  fwrite(text.data(), 1, text.size(), w);
+  fclose(w);
+
+  r = qvx({"config", f.path, "--apply", cfg, "--out", out});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  // The line the reader can't use is reported and skipped.
+  EXPECT_NE(r.output.find("qvx config: Config file (" + cfg + ") line "), std::string::npos) << r.output;
+  r = qvx({"info", "--json", out});
+  EXPECT_NE(r.output.find("\"fov\": 0.5,"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"name\": \"obj1\", \"vertices\": 4, \"faces\": 2, \"material\": 1, \"passno\": 1, \"visible\": false"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace

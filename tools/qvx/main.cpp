@@ -1,0 +1,77 @@
+// qvx: inspect, check, dump, configure, view and import scene files.
+//   qvx <subcommand> [arguments]     qvx <subcommand> --help
+// Exit codes: 0 done, 1 `check` found something, 2 a bad command line or an input that can't be used.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "tools/qvx/qvx.h"
+
+namespace {
+
+struct Sub {
+  const char* name;
+  int (*run)(int, char**);
+  const char* usage;
+};
+
+const Sub kSubs[] = {
+    {"info", qvxtool::cmd_info,
+     "usage: qvx info [--json] FILE...\n"
+     "  What each scene file holds: version, objects, materials, lights, faces, vertices, strips, the\n"
+     "  camera and object tracks with their key and frame ranges, the textures named, the bounding box\n"
+     "  and the bytes by kind. --json prints one array with an object per file.\n"},
+    {"check", qvxtool::cmd_check,
+     "usage: qvx check [--textures DIR] FILE...\n"
+     "  Lists every repair the engine's loader makes to each file and every texture it names that is\n"
+     "  missing, one finding per line; a file without findings prints FILE: ok. Textures are looked for\n"
+     "  in DIR, else in textures/ beside the file or beside its folder. Exit code 1 when there is any\n"
+     "  finding. Needs no display.\n"},
+    {"dump", qvxtool::cmd_dump,
+     "usage: qvx dump FILE [--out BASE]\n"
+     "  Writes the vertices of every object to BASEv and the faces to BASEf (text, CR LF lines).\n"
+     "  BASE defaults to FILE without .qvx, followed by a dot.\n"},
+    {"config", qvxtool::cmd_config,
+     "usage: qvx config FILE --write CFG\n"
+     "       qvx config FILE --apply CFG --out NEW.qvx\n"
+     "  --write writes the scene's configuration file (camera lens, materials, objects, lights);\n"
+     "  --apply applies a configuration file to the scene and writes the result as NEW.qvx.\n"},
+};
+
+void usage(FILE* to) {
+  fprintf(to,
+          "usage: qvx <subcommand> [arguments]\n"
+          "subcommands: info, check, dump, config (qvx <subcommand> --help for each)\n"
+          "exit codes: 0 done, 1 check found something, 2 bad command line or unusable input\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    usage(stderr);
+    return qvxtool::EXIT_USAGE;
+  }
+  const std::string sub = argv[1];
+  if (sub == "--help" || sub == "-h" || sub == "help") {
+    usage(stdout);
+    return qvxtool::EXIT_OK;
+  }
+  for (const Sub& s : kSubs) {
+    if (sub != s.name) continue;
+    for (int i = 2; i < argc; ++i)
+      if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+        fputs(s.usage, stdout);
+        return qvxtool::EXIT_OK;
+      }
+    try {
+      return s.run(argc, argv);
+    } catch (const qvxtool::ToolError& e) {
+      fprintf(stderr, "qvx: %s\n", e.what.c_str());
+      return qvxtool::EXIT_USAGE;
+    }
+  }
+  fprintf(stderr, "qvx: unknown subcommand %s (qvx --help)\n", sub.c_str());
+  return qvxtool::EXIT_USAGE;
+}
