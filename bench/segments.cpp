@@ -5,6 +5,7 @@
 //   cd build/run && xvfb-run -a -s "-screen 0 1024x768x24" ../bench/bench_segments
 #include <benchmark/benchmark.h>
 #include <stddef.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -94,9 +95,13 @@ void BM_Segment(benchmark::State& state, int segment) {
 }
 
 // One pass over each segment's time range: as many frames as the segment has steps.
+// VYR_BENCH_SEGMENT_FRAMES=<n> draws only the first n frames of each segment (a brief run that shows
+// the benchmark still works, as CI does; its figures mean nothing).
 const int registered = [] {
+  const char* brief = getenv("VYR_BENCH_SEGMENT_FRAMES");
   for (int s = 1; s <= 6; ++s) {
-    const int64_t frames = (SEGMENTS[s - 1].to - SEGMENTS[s - 1].from + STEP - 1) / STEP;
+    int64_t frames = (SEGMENTS[s - 1].to - SEGMENTS[s - 1].from + STEP - 1) / STEP;
+    if (brief && atoll(brief) > 0) frames = std::min<int64_t>(frames, atoll(brief));
     benchmark::RegisterBenchmark(("BM_Segment/" + std::to_string(s)).c_str(), BM_Segment, s)
         ->Iterations(frames)
         ->Unit(benchmark::kMillisecond)
