@@ -74,13 +74,9 @@ constexpr int32_t TX_ERR_ARGUMENT = 4;  // nil or unsuitable record
 constexpr int32_t TX_ERR_UNSUPPORTED = 5;
 
 // Images larger than this are refused: each side at most 16384 pixels, at most 2^24 pixels in all
-// (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes. The fuzz build lowers
-// the pixel count so that its time goes to parsing rather than to filling large images.
-#ifndef TX_MAX_PIXELS
-#define TX_MAX_PIXELS (int64_t(1) << 24)
-#endif
+// (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes.
 constexpr int32_t MAX_SIDE = 16384;
-constexpr int64_t MAX_PIXELS = TX_MAX_PIXELS;
+constexpr int64_t MAX_PIXELS = int64_t(1) << 24;
 // Files larger than this are not read.
 constexpr long MAX_FILE_SIZE = 256L << 20;
 
