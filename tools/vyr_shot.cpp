@@ -4,6 +4,8 @@
 // scene, camera and overlay), then for each time draws the few frames before it (so
 // particles and frame copies build up as in the running demo), draws the frame at that time and saves
 // it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
+// VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
+// a memory checker).
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -83,10 +85,11 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  const int before = getenv("VYR_SHOT_BEFORE") ? std::max(0, atoi(getenv("VYR_SHOT_BEFORE"))) : 15;
   for (int a = 2; a < argc; a++) {
     int t = atoi(argv[a]);
     // the frames just before, 20 ms apart, as the running demo would have drawn them
-    for (int k = 15; k >= 1; k--) {
+    for (int k = before; k >= 1; k--) {
       DRAWSEGMENT(std::max(0, t - 20 * k));
       FLIPANDPUMP();
     }

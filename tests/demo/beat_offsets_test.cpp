@@ -13,6 +13,9 @@ TEST(BeatOffsets, BeginWithTheKnownValuesAndRepeat) {
   EXPECT_EQ(BEATOFFSETS[1], 296);
   EXPECT_EQ(BEATOFFSETS[2], 357);
   EXPECT_EQ(BEATOFFSETS[3], 422);
+  EXPECT_EQ(BEATOFFSETS[47], 339);   // the last beat of segment 2
+  EXPECT_EQ(BEATOFFSETS[109], 317);  // the last beat of segment 5
+  EXPECT_EQ(BEATOFFSETS[1000], 155);
   // Every entry, the last (index 1000) included, is the generator's output scaled into 0 to 499.
   std::mt19937 reference(0);
   for (int i = 0; i <= 1000; ++i) {

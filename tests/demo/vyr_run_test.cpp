@@ -146,10 +146,10 @@ TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
   EXPECT_EQ(log.back(), "[exit]");
 }
 
-TEST(VyrRun, WithoutADisplaySaysSoAndEndsWithAnErrorCode) {
+TEST(VyrRun, WithoutADisplaySaysSoAndEndsWithCodeOne) {
   ChildResult r = run_child(vyr, {}, VYR_RUN_DIR,
                             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
-  EXPECT_NE(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1) << r.output;
   std::vector<std::string> log = lines_of(r.output);
   expect_in_order(log, {"[init] --- end", "[init] the window or its OpenGL context could not be made."});
   expect_in_order(log, shutdown);

@@ -28,21 +28,19 @@ TEST(SegmentValues, SegmentsAndTheirFramesAtTheBoundaries) {
     float overlay_time;
   } cases[] = {
       {0, 1, 0, 0, 0.0f},
-      {10699, 1, 0, 0, static_cast<float>(10699 / 10.7)},
+      {10699, 1, 0, 0, 999.90656f},
       // The first 137 ms of segment 2 lie before its beat grid: negative frames pass on as they are.
-      {10700, 2, -411, static_cast<float>(0 / 32.0 + 274), -68.5f},
-      {10836, 2, -3, static_cast<float>(136 / 32.0 + 274), -0.5f},
+      {10700, 2, -411, 274, -68.5f},
+      {10836, 2, -3, 278.25f, -0.5f},
       {10837, 2, 0, 278.28125f, 0.0f},
-      {10837 + 333, 2, 0, static_cast<float>(470 / 32.0 + 296), 0.0f},
-      {26699, 2, static_cast<float>(((26699 - 10837) % 333) * 3), static_cast<float>(15999 / 32.0 + offsets.v[47]),
-       static_cast<float>(((26699 - 10837) % 333) / 2.0)},
+      {11170, 2, 0, 310.6875f, 0.0f},           // the second beat: 470 / 32 + 296
+      {26699, 2, 633, 838.96875f, 105.5f},      // the last beat (47): 15999 / 32 + 339
       {69700, 4, 0, 0, 0},
       {69721, 4, 1, 0, 1},
-      {90699, 4, static_cast<float>(20999 / 21.0), 0, static_cast<float>(20999 / 21.0)},
+      {90699, 4, 999.95238f, 0, 999.95238f},
       {90700, 5, 274, 274, 0},
-      {90700 + 333 + 73, 5, static_cast<float>(406 / 73.0 + 296), static_cast<float>(406 / 73.0 + 296), 36.5f},
-      {127189, 5, static_cast<float>(36489 / 73.0 + offsets.v[109]), static_cast<float>(36489 / 73.0 + offsets.v[109]),
-       static_cast<float>((36489 % 333) / 2.0)},
+      {91106, 5, 301.56164f, 301.56164f, 36.5f},  // the second beat: 406 / 73 + 296
+      {127189, 5, 816.8493f, 816.8493f, 96.0f},   // the last beat (109): 36489 / 73 + 317
       {127190, 6, 0, 0, 0},
       {129003, 6, 0, 0, 1813},
   };
@@ -78,8 +76,8 @@ TEST(SegmentValues, Segment3FramesRoundHalvesToEvenAndCutOncePerBeat) {
       {27033, 33, 1, 0},
       {32693, 599, 17, 1992},
       {32694, 599, 0, 0},    // 18 beats later: back at the first camera
-      {36700, 0, 12, static_cast<float>((10000 % 333) * 6)},
-      {69699, 300, static_cast<int32_t>((42999 / 333) % 18), static_cast<float>((42999 % 333) * 6)},
+      {36700, 0, 12, 60},
+      {69699, 300, 3, 252},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);

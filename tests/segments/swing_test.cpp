@@ -1,7 +1,6 @@
 // The swings of segment 3 on the objects of GYAR02.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "demo/segments.h"
@@ -31,11 +30,11 @@ TEST(Swing, PlusSwingsFrom40To0AndBackAndEmitsJustAfterTheMiddle) {
     int32_t newparticle;
   } cases[] = {
       {705, 40, 0},  // window start: at rest
-      {706, 40.0f - 40.0f * static_cast<float>(std::sin(static_cast<float>(1.0 / 15 / 2 * M_PI))), 0},
+      {706, 35.818863f, 0},
       {720, 0, 0},  // the middle: fully swung, no sparks yet
-      {721, 40.0f - 40.0f * static_cast<float>(std::sin(static_cast<float>(16.0 / 15 / 2 * M_PI))), 20},
-      {727, 40.0f - 40.0f * static_cast<float>(std::sin(static_cast<float>(22.0 / 15 / 2 * M_PI))), 20},
-      {728, 40.0f - 40.0f * static_cast<float>(std::sin(static_cast<float>(23.0 / 15 / 2 * M_PI))), 0},
+      {721, 0.21912438f, 20},
+      {727, 10.274209f, 20},
+      {728, 13.234775f, 0},
       {735, 40, 0},  // window end: back at rest
       {0, 40, 0},
   };
@@ -57,8 +56,7 @@ TEST(Swing, MinusIsTheMirrorImageAndTouchesNothingElse) {
   EXPECT_EQ(g.objects[11].STATICROTATE.X, 1);
   EXPECT_EQ(g.objects[11].STATICROTATE.Z, 3);
   SWINGMINUS(746, 15, 11, 68, 740);
-  EXPECT_NEAR(g.objects[11].STATICROTATE.Y,
-              -40.0f + 40.0f * static_cast<float>(std::sin(static_cast<float>(9.0 / 15 / 2 * M_PI))), 1e-5);
+  EXPECT_NEAR(g.objects[11].STATICROTATE.Y, -7.6393194f, 1e-5);
   SWINGMINUS(746, 15, 11, 68, 100);
   EXPECT_EQ(g.objects[11].STATICROTATE.Y, -40.0f);
 }

@@ -1,5 +1,6 @@
 // Scene textures, the scene release and the mesh dump, on hand-made scene records and on scenes written
 // and loaded by the scene unit itself.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "Modules/Base/Base.h"
@@ -244,6 +246,20 @@ bool heap_is_measured() {
 // and cannot be walked any more. Files of version 1.2 keep the stored connectivity, older ones have it
 // calculated on the heap.
 TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
+  if (const char* child = getenv("VYR_LSAN_CHILD")) {
+    // Run under the leak checker: show that it is really in the process, and with "leak" lose one
+    // block on purpose, so the parent sees that a leak is reported.
+    ASSERT_NE(dlsym(RTLD_DEFAULT, "__lsan_do_leak_check"), nullptr) << "the leak checker is not loaded";
+    printf("leak checker loaded\n");
+    // The block is lost on a thread of its own, so no stale copy of its address stays on the main
+    // thread's stack, where the checker would still find it.
+    static void* volatile lost;
+    if (strcmp(child, "leak") == 0)
+      std::thread([] {
+        lost = malloc(4096);
+        lost = nullptr;
+      }).join();
+  }
   test_gl_context(800, 600);
   TempDir dir;
   for (uint8_t minor : {uint8_t(2), uint8_t(1)}) {
@@ -302,10 +318,19 @@ TEST(SceneRelease, LeakSanitizerReportsNothing) {
                             "libxcb", "libSDL2", "libdbus", "libEGL", "libdrm", "libexpat", "ld-linux"})
       out << "leak:" << lib << "\n";
   }
-  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=SceneRelease.FreeScene*"}, "",
-                            {"VYR_LSAN_CHILD=1", "LD_PRELOAD=liblsan.so.0",
-                             "LSAN_OPTIONS=exitcode=23:suppressions=" + supp + ":print_suppressions=0"});
+  auto child = [&](const std::string& mode) {
+    return run_child("/proc/self/exe", {"--gtest_filter=SceneRelease.FreeScene*"}, "",
+                     {"VYR_LSAN_CHILD=" + mode, "LD_PRELOAD=liblsan.so.0",
+                      "LSAN_OPTIONS=exitcode=23:suppressions=" + supp + ":print_suppressions=0"});
+  };
+  ChildResult r = child("1");
   EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("leak checker loaded\n"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("LeakSanitizer"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  // The same run with one block lost on purpose: the checker reports it and fails the process.
+  ChildResult leak = child("leak");
+  EXPECT_EQ(leak.exit_code, 23) << leak.output;
+  EXPECT_NE(leak.output.find("LeakSanitizer: detected memory leaks"), std::string::npos) << leak.output;
+  EXPECT_NE(leak.output.find("4096 byte(s) leaked"), std::string::npos) << leak.output;
 }
