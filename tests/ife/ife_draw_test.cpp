@@ -209,6 +209,69 @@ TEST_F(IfeDraw, TheKeysAroundTheTimeWithTheEarlierKeysMode) {
   }
 }
 
+TEST_F(IfeDraw, PositionSizeAlphaAndRotationFollowTheKeys) {
+  // A white plain rectangle, alpha-blended over black (so each pixel shows the alpha), from a small one
+  // low left (256, 192), 128 x 96, alpha 55, to a large one high right (768, 576), 384 x 288, alpha
+  // 255. Overlay units are 0.78125 window pixels on both axes.
+  struct {
+    float time;
+    int mode;
+    double left, bottom, right, top;  // the rectangle in window pixels
+    double alpha;
+  } cases[] = {
+      {-68.5f, 0, 150, 112.5, 250, 187.5, 55},    // before the first key: the first key
+      {25, 0, 225, 168.75, 375, 281.25, 105},     // a quarter of the way
+      {50, 0, 300, 225, 500, 375, 155},           // half way
+      {50, 1, 362.1, 271.6, 603.5, 452.6, 196.4}, // half way, fast start: sin(45°) = 0.7071 of the way
+      {100, 0, 450, 337.5, 750, 562.5, 255},      // the last key
+  };
+  for (const auto& c : cases) {
+    const std::string where = "time " + std::to_string(c.time) + " mode " + std::to_string(c.mode);
+    const ife_interface& i = load(one_layer("feher.tga", 2, 2,
+                                            key(0, 256, 192, c.mode, 0, 128, 96, 255, 255, 255, 55) +
+                                                key(100, 768, 576, 0, 0, 384, 288, 255, 255, 255, 255)));
+    clear(0, 0, 0);
+    ife_draw(i, c.time);
+    const int a = static_cast<int>(std::lround(c.alpha));
+    const int cx = static_cast<int>((c.left + c.right) / 2), cy = static_cast<int>((c.bottom + c.top) / 2);
+    expect_near(pixel(cx, cy), {a, a, a}, 2, where + " centre");
+    // 3 pixels inside and outside each edge.
+    const int l = static_cast<int>(c.left), b = static_cast<int>(c.bottom);
+    const int r = static_cast<int>(c.right), t = static_cast<int>(c.top);
+    expect_near(pixel(l + 3, cy), {a, a, a}, 2, where + " inside left");
+    expect_near(pixel(l - 3, cy), {0, 0, 0}, 0, where + " outside left");
+    expect_near(pixel(r - 3, cy), {a, a, a}, 2, where + " inside right");
+    expect_near(pixel(r + 3, cy), {0, 0, 0}, 0, where + " outside right");
+    expect_near(pixel(cx, b + 3), {a, a, a}, 2, where + " inside bottom");
+    expect_near(pixel(cx, b - 3), {0, 0, 0}, 0, where + " outside bottom");
+    expect_near(pixel(cx, t - 3), {a, a, a}, 2, where + " inside top");
+    expect_near(pixel(cx, t + 3), {0, 0, 0}, 0, where + " outside top");
+  }
+
+  // A bar of 512 x 64 (400 x 50 window pixels) in the middle, turning from 0 to 90 degrees.
+  const ife_interface& bar = load(one_layer("feher.tga", 0, 2,
+                                            key(0, 512, 384, 0, 0, 512, 64, 255, 255, 255, 255) +
+                                                key(100, 512, 384, 0, 90, 512, 64, 255, 255, 255, 255)));
+  struct {
+    float time;
+    Pixel right, up, diagonal, other_diagonal;  // 150 pixels from the centre in each direction
+  } turns[] = {
+      {0, {255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {50, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}},  // 45 degrees, anticlockwise
+      {100, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& t : turns) {
+    const std::string where = "bar at time " + std::to_string(t.time);
+    clear(0, 0, 0);
+    ife_draw(bar, t.time);
+    expect_near(pixel(400, 300), {255, 255, 255}, 1, where + " centre");
+    expect_near(pixel(550, 300), t.right, 1, where + " right");
+    expect_near(pixel(400, 450), t.up, 1, where + " up");
+    expect_near(pixel(506, 406), t.diagonal, 1, where + " up right");
+    expect_near(pixel(294, 406), t.other_diagonal, 1, where + " up left");
+  }
+}
+
 TEST_F(IfeDraw, StateLeftBehindAndTheModelViewStackUnchanged) {
   // Three layers, the middle one without keys (skipped).
   const ife_interface& i = load("3\n0\nfeher.tga\n-\n-\n1\n2\n" + full(0, 255, 0, 0, 255) +
