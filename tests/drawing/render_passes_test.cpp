@@ -392,3 +392,50 @@ TEST_F(Drawing, ClearKeepsTheDepthAndStencilClearValues) {
   glGetFloatv(GL_DEPTH_CLEAR_VALUE, clear);
   EXPECT_EQ(clear[0], 0.5f);
 }
+
+// The cross-scene pass takes the objects at one frame and the camera of another scene at another
+// frame. A small quad moves from x = -3 (frame 0) to x = 3 (frame 10); the camera scene's eye goes from
+// 10 to 20 units before the origin over the same frames. The scene's own camera looks elsewhere.
+TEST_F(Drawing, CrossScenePassTakesObjectsAndCameraAtTheirOwnFrames) {
+  BuiltScene b;
+  b.set_camera(vec(30, -10, 30), vec(30, 0, 30), static_cast<float>(M_PI / 2), 1.0f, 100.0f);
+  const int32_t quad = b.add_wall(b.add_material(BuiltScene::material(1, 1, 1)), -0.5f, -0.5f, 0.5f, 0.5f, 0);
+  b.finish();
+  _QVX_KEYVECTOR track[2] = {{0, -3, 0, 0}, {10, 3, 0, 0}};
+  b.obj(quad).POSKEYS = 2;
+  b.obj(quad).POSITION = track;
+
+  BuiltScene cam;
+  cam.set_test_camera();
+  cam.finish();
+  _QVX_KEYVECTOR eye[2] = {{0, 0, -10, 0}, {10, 0, -20, 0}};
+  _QVX_KEYVECTOR target[2] = {{0, 0, 0, 0}, {10, 0, 0, 0}};
+  _QVX_VECTOR eye_ease[2] = {}, target_ease[2] = {};
+  cam.scene.CAMPOSKEYS = cam.scene.CAMTARGETKEYS = 2;
+  cam.scene.CAMPOSITION = eye;
+  cam.scene.CAMTARGET = target;
+  cam.scene.CAMPOSEASE = eye_ease;
+  cam.scene.CAMTARGETEASE = target_ease;
+
+  // The quad's centre on the 640 x 480 picture: 24 pixels per unit at 10 units, 12 at 20; its half
+  // width is 12 or 6 pixels.
+  struct {
+    float frame, camera_frame;
+    int centre;
+    bool near_camera;
+  } cases[] = {
+      {0, 0, 248, true}, {10, 0, 392, true}, {0, 10, 284, false}, {10, 10, 356, false}, {5, 10, 320, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << ", camera frame " << c.camera_frame);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _QVX_RENDERSCENEANIMX(b.scene, cam.scene, c.frame, c.camera_frame);
+    EXPECT_PIXEL(read_pixel(c.centre, 240), 1, 1, 1);
+    EXPECT_PIXEL(read_pixel(c.centre + 9, 240), c.near_camera ? 1 : 0, c.near_camera ? 1 : 0, c.near_camera ? 1 : 0);
+    EXPECT_PIXEL(read_pixel(c.centre + 15, 240), 0, 0, 0);
+    EXPECT_PIXEL(read_pixel(c.centre - 15, 240), 0, 0, 0);
+    EXPECT_FLOAT_EQ(CAMPOSITION.Y, c.camera_frame == 0 ? -10.0f : -20.0f);
+  }
+  b.obj(quad).POSITION = nullptr;
+  b.obj(quad).POSKEYS = 0;
+}
