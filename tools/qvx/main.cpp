@@ -37,12 +37,21 @@ const Sub kSubs[] = {
      "       qvx config FILE --apply CFG --out NEW.qvx\n"
      "  --write writes the scene's configuration file (camera lens, materials, objects, lights);\n"
      "  --apply applies a configuration file to the scene and writes the result as NEW.qvx.\n"},
+    {"import", qvxtool::cmd_import,
+     "usage: qvx import MODEL --out FILE.qvx [--textures DIR] [--scale S] [--fps F]\n"
+     "  Turns a glTF 2.0 (.gltf, .glb), OBJ/MTL or FBX model into a scene file: meshes become objects\n"
+     "  (triangulated, vertices welded, in world coordinates with Z up), materials keep their colours,\n"
+     "  shininess and base colour texture (copied, or converted to PNG, into DIR), node animation\n"
+     "  becomes position, rotation and scale tracks (F frames per second, 30), the first camera the\n"
+     "  camera tracks, point lights the scene's lights. S scales the model (1). DIR defaults to\n"
+     "  textures/ beside FILE.qvx, or beside its folder when that is 3ddata/. Whatever can't be carried\n"
+     "  over is one warning line each on standard error.\n"},
 };
 
 void usage(FILE* to) {
   fprintf(to,
           "usage: qvx <subcommand> [arguments]\n"
-          "subcommands: info, check, dump, config (qvx <subcommand> --help for each)\n"
+          "subcommands: info, check, dump, config, import (qvx <subcommand> --help for each)\n"
           "exit codes: 0 done, 1 check found something, 2 bad command line or unusable input\n");
 }
 

@@ -71,5 +71,6 @@ int cmd_info(int argc, char** argv);
 int cmd_check(int argc, char** argv);
 int cmd_dump(int argc, char** argv);
 int cmd_config(int argc, char** argv);
+int cmd_import(int argc, char** argv);
 
 }  // namespace qvxtool

@@ -1,0 +1,20 @@
+// Small model files for the import tests, written by the tests themselves: a textured cube (a red
+// 4 x 4 texture on every face) in glTF 2.0 and OBJ/MTL; the glTF one with one animated node, a camera
+// and point lights.
+#pragma once
+#include <string>
+
+// Writes DIR/cube.gltf, DIR/cube.bin and DIR/cube_red.png. The cube spans -1..1 on each axis (glTF's
+// Y up); its node moves up by 1 at 1 s and back at 2 s; the camera stands at (0, 0, 6) looking down
+// -Z with a vertical angle of 0.8 rad; POINT_LIGHTS point lights (the first at (2, 3, 4)) and, when
+// DIRECTIONAL, one directional light. Returns the path of the .gltf file.
+std::string write_gltf_cube(const std::string& dir, int point_lights = 1, bool directional = false);
+
+// Writes DIR/cube.obj, DIR/cube.mtl and DIR/cube_red.png: the same cube with its texture, no camera,
+// no light, no animation (OBJ holds none). Returns the path of the .obj file.
+std::string write_obj_cube(const std::string& dir);
+
+// Writes the glTF cube of write_gltf_cube and DIR/cube.fbx, an ASCII FBX of it made by the import
+// library's exporter, with the cube's camera added (the exporter writes none). Returns the path of the
+// .fbx file, empty when it could not be made.
+std::string write_fbx_cube(const std::string& dir);
