@@ -46,12 +46,19 @@ const Sub kSubs[] = {
      "  camera tracks, point lights the scene's lights. S scales the model (1). DIR defaults to\n"
      "  textures/ beside FILE.qvx, or beside its folder when that is 3ddata/. Whatever can't be carried\n"
      "  over is one warning line each on standard error.\n"},
+    {"view", qvxtool::cmd_view,
+     "usage: qvx view FILE [--camera] [--textures DIR] [--fps F] [--frames N] [--shot PNG]\n"
+     "  A window drawing the scene through the engine's passes. Left mouse button: orbit; wheel: zoom;\n"
+     "  C: the file's camera or the orbit (--camera starts with the file's camera); Space: play or\n"
+     "  pause the tracks (F frames per second, 30); Home: frame 0; Escape or Q: quit. The line at the\n"
+     "  top shows the frame and the objects and faces drawn. --frames N quits after N frames, --shot\n"
+     "  saves the last one as PNG. Textures are found as qvx check finds them. Needs a display.\n"},
 };
 
 void usage(FILE* to) {
   fprintf(to,
           "usage: qvx <subcommand> [arguments]\n"
-          "subcommands: info, check, dump, config, import (qvx <subcommand> --help for each)\n"
+          "subcommands: info, check, dump, config, import, view (qvx <subcommand> --help for each)\n"
           "exit codes: 0 done, 1 check found something, 2 bad command line or unusable input\n");
 }
 

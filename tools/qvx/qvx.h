@@ -72,5 +72,6 @@ int cmd_check(int argc, char** argv);
 int cmd_dump(int argc, char** argv);
 int cmd_config(int argc, char** argv);
 int cmd_import(int argc, char** argv);
+int cmd_view(int argc, char** argv);
 
 }  // namespace qvxtool
