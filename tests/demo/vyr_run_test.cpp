@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/kicks.h"
 #include "support/vyr_test.h"
 
 namespace {
@@ -74,11 +75,29 @@ bool have_display() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
 
 }  // namespace
 
-TEST(VyrRun, PlaysTheWholeSequenceAndEndsWithCodeZero) {
+// The whole run, with SDL's disk audio driver: the sound the program plays is written to a file, 16-bit
+// stereo at 44100 Hz, silent from the opening of the device until the music starts. The driver paces
+// its writes by sleeping between buffers, and on a busy machine it falls behind the clock; a short sleep
+// (10 ms for buffers of 23 ms) lets it run ahead instead, so the file holds at least the whole sequence.
+TEST(VyrRun, PlaysTheWholeSequenceWithItsMusicAndEndsWithCodeZero) {
   if (!have_display()) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  char sound[] = "/tmp/vyr_sound_XXXXXX";
+  const int fd = mkstemp(sound);
+  ASSERT_GE(fd, 0);
+  close(fd);
   auto start = std::chrono::steady_clock::now();
-  ChildResult r = run_child(vyr, {}, VYR_RUN_DIR, {"SDL_AUDIODRIVER=dummy"});
+  ChildResult r = run_child(vyr, {}, VYR_RUN_DIR,
+                            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=10", std::string("SDL_DISKAUDIOFILE=") + sound});
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<float> mono;
+  {
+    std::ifstream in(sound, std::ios::binary);
+    int16_t frame[2];
+    // The first 200 seconds are plenty.
+    while (mono.size() < 200 * 44100 && in.read(reinterpret_cast<char*>(frame), sizeof frame))
+      mono.push_back((frame[0] + frame[1]) / 65536.0f);
+  }
+  unlink(sound);
   EXPECT_EQ(r.exit_code, 0);
   std::vector<std::string> log = lines_of(r.output);
   expect_in_order(log, startup);
@@ -89,6 +108,18 @@ TEST(VyrRun, PlaysTheWholeSequenceAndEndsWithCodeZero) {
   EXPECT_EQ(log.back(), "[exit]");
   // The sequence is 129 seconds of the demo clock.
   EXPECT_GE(seconds, 129.0) << r.output;
+
+  // The music starts where the silence ends, and the demo clock starts with it (the timer is reset right
+  // after the music starts): its kicks fall on the sequence's beat grids counted from there, within
+  // 10 ms, and no kick sounds between the beats.
+  size_t first = 0;
+  while (first < mono.size() && mono[first] == 0.0f) ++first;
+  ASSERT_LT(first, mono.size()) << "the sound output is silent";
+  const double music_start = first * 1000.0 / 44100;
+  const double played = mono.size() * 1000.0 / 44100 - music_start;
+  ASSERT_GE(played, 127190.0) << "the music stopped early";
+  for (const std::string& fault : kicks_off_the_beats(kick_onsets(mono, 44100), music_start, 10837 - 20, 127190, 10.0))
+    ADD_FAILURE() << fault;
 }
 
 TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
