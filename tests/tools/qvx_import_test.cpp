@@ -203,7 +203,18 @@ TEST(QvxImport, WarningsAndFailures) {
   EXPECT_TRUE(contains(r.output, "qvx import: warning: light lamp9: only point lights are carried over\n")) << r.output;
   EXPECT_TRUE(contains(r.output, ": 1 objects, 1 materials, 8 lights, ")) << r.output;
 
-  FILE* f = fopen((dir + "/broken.gltf").c_str(), "wb");
+  // A line beside the triangles of an OBJ file.
+  const std::string obj = write_obj_cube(dir);
+  FILE* f = fopen(obj.c_str(), "ab");
+  fputs("o wire\nl 1 8\n", f);
+  fclose(f);
+  r = qvx({"import", obj, "--out", dir + "/wire.qvx"});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "qvx import: warning: mesh ")) << r.output;
+  EXPECT_TRUE(contains(r.output, ": points and lines are not carried over\n")) << r.output;
+  EXPECT_TRUE(contains(r.output, ": 1 objects, 1 materials, 0 lights, 12 faces")) << r.output;
+
+  f = fopen((dir + "/broken.gltf").c_str(), "wb");
   fputs("{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [", f);
   fclose(f);
   struct Case {

@@ -682,8 +682,8 @@ int cmd_import(int argc, char** argv) {
     throw ToolError{"import: cannot make the textures folder " + textures + ": " + strerror(errno)};
 
   Assimp::Importer imp;
-  // Points and lines are sorted out of the triangle meshes; normals are made where the model has none.
-  imp.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  // Points and lines are sorted into meshes of their own (each is then reported and left out); normals
+  // are made where the model has none.
   const aiScene* sc = imp.ReadFile(model, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
                                               aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
   if (sc == nullptr || sc->mRootNode == nullptr) throw ToolError{"import: cannot import " + model + ": " + imp.GetErrorString()};
