@@ -2,7 +2,8 @@
 // loader, beside the import library reading the same mesh from glTF and from OBJ. The mesh is a
 // closed-off grid of VYR_BENCH_TRIANGLES triangles (1,000,000 unless set) with normals and texture
 // coordinates, generated here into /tmp; the scene file is made by the real `qvx import` of the glTF.
-// Reading the scene file's bytes into memory is the floor the loads are measured against.
+// Reading the scene file's bytes into memory is the floor the loads are measured against; the chunk
+// walk alone shows what of the engine's load is reading the format and what is its precalculation.
 #include <benchmark/benchmark.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -19,6 +20,7 @@
 
 #include "Modules/Base/Base.h"
 #include "Quarvex/records.h"
+#include "Quarvex/scene_chunks.h"
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 
@@ -136,6 +138,26 @@ void BM_QvxEngineLoad(benchmark::State& state) {
   state.counters["triangles"] = double(f.triangles);
 }
 
+// The chunk walk alone: the scene file's arrays read into their records, without the checks and the
+// precalculation (face normals and centres, shadow-volume storage) of the full load.
+void BM_QvxChunkWalk(benchmark::State& state) {
+  SYS_MEMGET = mem_get;
+  SYS_MEMFREE = mem_free;
+  const Files& f = files();
+  for (auto _ : state) {
+    _QVX_SCENE s;
+    memset(&s, 0, sizeof s);
+    FILE* in = fopen(f.qvx.c_str(), "rb");
+    _QVX_WALKCHUNKS(s, in, f.qvx);
+    fclose(in);
+    benchmark::DoNotOptimize(s.OBJ);
+    state.PauseTiming();
+    _QVX_FREESCENE(s);
+    state.ResumeTiming();
+  }
+  state.counters["triangles"] = double(f.triangles);
+}
+
 void assimp_load(benchmark::State& state, const std::string& path, unsigned flags) {
   const Files& f = files();
   for (auto _ : state) {
@@ -179,6 +201,7 @@ void BM_ReadQvxBytes(benchmark::State& state) {
 
 BENCHMARK(BM_ReadQvxBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QvxEngineLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QvxChunkWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpGltf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpGltfNoProcessing)->Unit(benchmark::kMillisecond);
