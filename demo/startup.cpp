@@ -52,13 +52,13 @@ void SOFTWARERASTERISERSETTINGS() {
 
 }  // namespace
 
-void DEMOSTARTUP() {
+void DEMOSTARTUP(bool (*open_window)()) {
   // Units in their fixed order; the Base services module is loaded here.
   UNITS_START();
   SYS_SYSINIT();
 
   // Nothing can be drawn without the window and its context: end with a reason instead.
-  if (!OPENDEMOWINDOW()) {
+  if (!open_window()) {
     LOG("[init] the window or its OpenGL context could not be made.");
     SYS_SYSEXIT(1);
   }

@@ -3,6 +3,12 @@
 // device, every scene, camera path, particle pool, frame-buffer texture and overlay, the music
 // registered (not started), and the GL state of the sequence. Ends the program when the window or its
 // context cannot be made, or an overlay cannot be read.
+//
+// OPEN_WINDOW makes the window and its current OpenGL context: the demo's own full-screen window by
+// default; the player and the capture hand in their own (a normal window, a hidden one) and draw into an
+// 800x600 off-screen target, so the sequence is drawn at the same size everywhere.
 #pragma once
 
-void DEMOSTARTUP();
+#include "demo/window.h"
+
+void DEMOSTARTUP(bool (*open_window)() = OPENDEMOWINDOW);

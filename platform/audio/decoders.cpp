@@ -63,6 +63,12 @@ class OggDecoder : public Decoder {
 
   bool rewind() override { return ov_pcm_seek(&vf_, 0) == 0; }
 
+  bool seek(uint64_t frame) override {
+    ogg_int64_t total = ov_pcm_total(&vf_, -1);
+    if (total < 0 || frame > (uint64_t)total) return false;
+    return ov_pcm_seek(&vf_, (ogg_int64_t)frame) == 0;
+  }
+
  private:
   static size_t cb_read(void* ptr, size_t size, size_t count, void* self) {
     OggDecoder* d = static_cast<OggDecoder*>(self);
@@ -119,6 +125,12 @@ class WavDecoder : public Decoder {
 
   bool rewind() override {
     pos_ = 0;
+    return true;
+  }
+
+  bool seek(uint64_t frame) override {
+    if (frame > len_ / (uint64_t)frame_bytes()) return false;
+    pos_ = (size_t)frame * (size_t)frame_bytes();
     return true;
   }
 

@@ -42,6 +42,9 @@ class Decoder {
   virtual size_t read(uint8_t* out, size_t bytes) = 0;
   // Back to the first frame; false when that is not possible.
   virtual bool rewind() = 0;
+  // To frame FRAME of the data (the end of the data included); false when it lies past the end or the
+  // data cannot seek. The decoder stays where it was on failure.
+  virtual bool seek(uint64_t frame) = 0;
   int frame_bytes() const { return SDL_AUDIO_BITSIZE(format) / 8 * channels; }
 
   SDL_AudioFormat format = AUDIO_S16LSB;

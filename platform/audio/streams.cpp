@@ -2,6 +2,7 @@
 // the mixer asks for them, with a position, a level and end notifications.
 #include <string.h>
 
+#include "bass_layer.h"
 #include "layer.h"
 
 namespace bass_layer {
@@ -171,6 +172,27 @@ BASSDEF(DWORD) BASS_ChannelGetPosition(DWORD handle) {
   for (const Playback& p : s.playbacks)
     if (p.handle == handle) return (DWORD)(p.frame * 4);
   return (DWORD)-1;
+}
+
+BASSDEF(BOOL) BASS_ChannelSetPosition(DWORD handle, DWORD pos) {
+  count_call();
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  Stream* st = find_stream(s, handle);
+  if (!st) return FALSE;
+  const uint64_t fb = (uint64_t)st->decoder->frame_bytes();
+  const uint64_t frame = pos / fb;
+  if (!st->decoder->seek(frame)) return FALSE;
+  // What the converter holds belongs to the old place; the counters start again at the new one, so
+  // the position reads POS (to the frame) until the mixer plays on.
+  SDL_AudioStreamClear(st->convert);
+  st->input_done = false;
+  st->end_due = false;
+  st->decoded_bytes = frame * fb;
+  st->out_frames = (frame * (uint64_t)s.rate + (uint64_t)st->decoder->rate - 1) / (uint64_t)st->decoder->rate;
+  st->out_total = 0;
+  st->level = 0;
+  return TRUE;
 }
 
 BASSDEF(DWORD) BASS_ChannelGetLevel(DWORD handle) {

@@ -207,3 +207,34 @@ TEST(AudioLayerReverb, EnvironmentAddsATail) {
   }
   BASS_SetEAXParameters(-1, 0.0f, -1.0f, -1.0f);
 }
+
+// The position setter: a stream moved before it plays reads the new position at once and plays only
+// the rest of its data; positions past the end and unknown handles are refused and change nothing.
+TEST(AudioLayerPosition, SetPositionPlaysFromThere) {
+  for (bool ogg : {true, false}) {
+    SCOPED_TRACE(ogg ? "ogg" : "wav");
+    std::string dir = temp_dir(), out = dir + "/out.raw";
+    use_disk_output(out);
+    Tone t;
+    t.frames = 44100;  // 1 s
+    std::vector<uint8_t> data = ogg ? make_ogg(t) : make_wav(t);
+    ASSERT_TRUE(BASS_Init(0, 44100, 2, nullptr));
+    ASSERT_TRUE(BASS_Start());
+    HSTREAM s = BASS_StreamCreateFile(TRUE, data.data(), 0, (DWORD)data.size(), 0);
+    ASSERT_NE(s, 0u);
+    const DWORD at = 30870 * 4 + 3;  // 0.7 s and a part of a frame, which is dropped
+    EXPECT_TRUE(BASS_ChannelSetPosition(s, at));
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 30870u * 4);
+    EXPECT_FALSE(BASS_ChannelSetPosition(s, 44101 * 4)) << "past the end";
+    EXPECT_FALSE(BASS_ChannelSetPosition(s | 0xFFF, 0)) << "unknown handle";
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 30870u * 4);
+    ASSERT_TRUE(BASS_StreamPlay(s, FALSE, 0));
+    ASSERT_TRUE(pump_until([&] { return BASS_ChannelIsActive(s) == BASS_ACTIVE_STOPPED; }, 10.0));
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 44100u * 4);
+    BASS_Free();
+    std::vector<SoundRun> runs = sounding_runs(read_output(out));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR((double)runs[0].frames, 44100 * 0.3, 200);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
