@@ -1,0 +1,56 @@
+// What the player and the capture share: their own window and OpenGL context (handed to the demo's
+// start-up in place of the demo's full-screen window), the 800x600 off-screen target the sequence is
+// drawn into, and showing that target scaled into the window with black bars and a line of text.
+// Linux tools: the window and context come from SDL directly.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+// The picture the sequence draws, whatever the window or video size.
+const int VIEW_WIDTH = 800;
+const int VIEW_HEIGHT = 600;
+
+// The window view_open_window makes.
+struct view_window_request {
+  int width = VIEW_WIDTH;
+  int height = VIEW_HEIGHT;
+  bool fullscreen = false;  // the desktop's own resolution, no display mode change
+  bool hidden = false;      // never shown (the capture)
+  const char* title = "vyr";
+};
+void view_set_window_request(const view_window_request& request);
+
+// The window opener for the demo's start-up: a window as requested, with a double-buffered OpenGL
+// context made current. False when there is no display or no context.
+bool view_open_window();
+// Releases the context and the window.
+void view_close_window();
+// Switches between a window and the desktop's full screen.
+void view_toggle_fullscreen();
+
+// The 800x600 off-screen target: a colour texture (RGB, as the demo window has no alpha channel) and a
+// 24-bit depth buffer without stencil, as the demo's pixel format. False when the GL cannot make it
+// (the reason is logged).
+bool view_make_target();
+// Draws from here into the target, over its whole area.
+void view_bind_target();
+// The target's pixels, RGB, 800x600, top row first.
+void view_read_target(uint8_t* rgb);
+
+// The place of a WIDTH x HEIGHT picture scaled into an AREA_W x AREA_H area, aspect kept and centred
+// (black bars on two sides). Sizes and offsets are even when EVEN (for video formats that halve the
+// colour planes).
+struct view_rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+view_rect view_fit(int width, int height, int area_w, int area_h, bool even = false);
+
+// Shows the target scaled into the window (black bars), LINE in the lower left corner when not empty,
+// and swaps the buffers. The GL state the sequence left behind is kept.
+void view_present(const std::string& line);
+
+// Parses "WxH" with both numbers in MIN to MAX; false otherwise.
+bool view_parse_size(const std::string& text, int min, int max, int& w, int& h);
+// Parses seconds ("12", "12.5") into milliseconds, 0 to MAX_MS; false otherwise.
+bool view_parse_seconds(const std::string& text, int32_t max_ms, int32_t& ms);
