@@ -141,12 +141,14 @@ int main(int argc, char** argv) {
   if (!writable_place(output, error)) return fail(error, 2);
   if (!hashes_path.empty() && !writable_place(hashes_path, error)) return fail(error, 2);
 
+  // The capture takes the music from its file and plays nothing: the start-up's sound device is a
+  // silent one, whatever the machine has.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   view_window_request w;
   w.hidden = true;
   w.title = "vyr-capture";
   view_set_window_request(w);
   DEMOSTARTUP(view_open_window);
-  // The capture takes the music from its file; the sound device stays closed.
   SOUNDDONE();
   if (!view_make_target()) SYS_SYSEXIT(1);
 
