@@ -72,7 +72,7 @@ void draw(_QVX_SCENE& s, const std::string& folder, float frame, Pixel& centre, 
   TXMAN_RELEASE_ALL();
   _QVX_LOADTEXTURES(s, folder);
   glClearColor(0, 0, 0, 0);
-  _QVX_CLEAR();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_TEXTURE_2D);
   _QVX_RENDERSCENEANIM(s, frame);
   glFinish();
