@@ -66,7 +66,7 @@ void _QVX_FLAREMAP(_QVX_SCENE& SCENE, float FRAME) {
     _Quarvex::MSGBOX(kNoCamera);
     return;
   }
-  _QVX_PASSCAMERA(SCENE, FRAME, QVX_CAM_PROJECTIONAXIS);
+  qvx_pass_camera(SCENE, FRAME, qvx_cam_projection_axis);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_TEXTURE_2D);

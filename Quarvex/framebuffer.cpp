@@ -7,15 +7,15 @@
 #include "Modules/GL/GL.h"
 #include "Quarvex/records.h"
 
-int32_t _QVX_FBTEXWIDTH = 800;
-int32_t _QVX_FBTEXHEIGHT = 600;
-float _QVX_FBTEXU = 1.0f;
-float _QVX_FBTEXV = 1.0f;
+int32_t qvx_fb_tex_width = 800;
+int32_t qvx_fb_tex_height = 600;
+float qvx_fb_tex_u = 1.0f;
+float qvx_fb_tex_v = 1.0f;
 
 namespace {
 
-constexpr int32_t FB_WIDTH = 800;
-constexpr int32_t FB_HEIGHT = 600;
+constexpr int32_t fb_width = 800;
+constexpr int32_t fb_height = 600;
 
 // Whether the GL takes texture sizes that are not powers of two: OpenGL 2.0 and later, or the
 // extension that adds them to older versions.
@@ -29,7 +29,7 @@ bool gl_takes_npot() {
 // Copies a WIDTH x HEIGHT region at the lower left corner into level 0 of the bound texture. When the
 // texture is larger than the picture (power-of-two sizes), only its lower left part is replaced.
 void copy_color(int32_t width, int32_t height) {
-  if (_QVX_FBTEXWIDTH == width && _QVX_FBTEXHEIGHT == height)
+  if (qvx_fb_tex_width == width && qvx_fb_tex_height == height)
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
   else
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
@@ -39,17 +39,17 @@ void copy_color(int32_t width, int32_t height) {
 
 void _QVX_INITFRAMEBUFFER() {
   if (gl_takes_npot()) {
-    _QVX_FBTEXWIDTH = FB_WIDTH;
-    _QVX_FBTEXHEIGHT = FB_HEIGHT;
+    qvx_fb_tex_width = fb_width;
+    qvx_fb_tex_height = fb_height;
   } else {
-    _QVX_FBTEXWIDTH = 1024;
-    _QVX_FBTEXHEIGHT = 1024;
+    qvx_fb_tex_width = 1024;
+    qvx_fb_tex_height = 1024;
   }
-  _QVX_FBTEXU = static_cast<float>(FB_WIDTH) / _QVX_FBTEXWIDTH;
-  _QVX_FBTEXV = static_cast<float>(FB_HEIGHT) / _QVX_FBTEXHEIGHT;
+  qvx_fb_tex_u = static_cast<float>(fb_width) / qvx_fb_tex_width;
+  qvx_fb_tex_v = static_cast<float>(fb_height) / qvx_fb_tex_height;
 
   // The block only gives the textures their first image; its contents do not matter.
-  void* data = SYS_MEMGET(static_cast<size_t>(_QVX_FBTEXWIDTH) * _QVX_FBTEXHEIGHT * 4,
+  void* data = SYS_MEMGET(static_cast<size_t>(qvx_fb_tex_width) * qvx_fb_tex_height * 4,
                           " temporary texture data for framebuffer ");
   for (int32_t i = 0; i < 8; ++i) {
     glEnable(GL_TEXTURE_2D);
@@ -61,7 +61,7 @@ void _QVX_INITFRAMEBUFFER() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, _QVX_FBTEXWIDTH, _QVX_FBTEXHEIGHT, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, qvx_fb_tex_width, qvx_fb_tex_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  data);
   }
   SYS_MEMFREE(&data);
@@ -71,7 +71,7 @@ void _QVX_GETFRAMEBUFFER(int32_t I) {
   if (I < 0 || I > 7) return;
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[I]);
-  copy_color(FB_WIDTH, FB_HEIGHT);
+  copy_color(fb_width, fb_height);
 }
 
 void _QVX_GETDEPTHBUFFER(int32_t I) {

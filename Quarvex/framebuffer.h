@@ -18,8 +18,8 @@ void _QVX_GETGLOW();
 
 // Size of the frame-buffer textures in texels. 800 x 600 where the GL takes sizes that are not powers
 // of two; else 1024 x 1024 with the picture in the lower left 800 x 600 texels, and the coordinates
-// that cover the picture are (0, 0) to (_QVX_FBTEXU, _QVX_FBTEXV).
-extern int32_t _QVX_FBTEXWIDTH;
-extern int32_t _QVX_FBTEXHEIGHT;
-extern float _QVX_FBTEXU;
-extern float _QVX_FBTEXV;
+// that cover the picture are (0, 0) to (qvx_fb_tex_u, qvx_fb_tex_v).
+extern int32_t qvx_fb_tex_width;
+extern int32_t qvx_fb_tex_height;
+extern float qvx_fb_tex_u;
+extern float qvx_fb_tex_v;

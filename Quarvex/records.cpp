@@ -26,7 +26,7 @@ uint8_t SHOWSELECTION = 1;
 int32_t MOUSEX = 0, MOUSEY = 0;
 uint8_t VERSIONA = 0, VERSIONB = 11;
 
-void _QVX_RESETGLOBALS() {
+void qvx_reset_globals() {
   CAMPOSITION = {0, 0, 0};
   CAMTARGET = {0, 0, 0};
   _QVX_XSCALE = _QVX_YSCALE = _QVX_ZSCALE = 1.0f;

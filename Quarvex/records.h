@@ -252,7 +252,7 @@ extern int32_t MOUSEX, MOUSEY;
 extern uint8_t VERSIONA, VERSIONB;
 
 // Puts every engine-wide variable back to its initial value (the engine does this once at start-up).
-void _QVX_RESETGLOBALS();
+void qvx_reset_globals();
 
 namespace _Quarvex {
 // The engine's message procedure: writes STR as one log line and goes on (unlike the bindings' fatal

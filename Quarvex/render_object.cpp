@@ -5,7 +5,7 @@
 #include "Quarvex/tracks.h"
 #include "Quarvex/vector_math.h"
 
-void _QVX_MATERIALSTATE(const _QVX_MATERIAL& M) {
+void qvx_material_state(const _QVX_MATERIAL& M) {
   if (M.ALPHATEST != 0.0f) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, M.ALPHATEST);
@@ -33,7 +33,7 @@ void _QVX_MATERIALSTATE(const _QVX_MATERIAL& M) {
   }
 }
 
-void _QVX_MATERIALDEPTHFUNC(const _QVX_MATERIAL& M) {
+void qvx_material_depth_func(const _QVX_MATERIAL& M) {
   glDepthFunc(GL_LESS);
   switch (M.DEPTHMODE) {
     case 0: glDepthFunc(GL_LESS); break;
@@ -66,7 +66,7 @@ static void object_fog(const _QVX_OBJECT& o) {
 }
 
 // The distance rule: LOD 0 always, LOD 1 within the scene's draw distance of the last camera eye.
-bool _QVX_OBJECTINRANGE(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
+bool qvx_object_in_range(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
   if (o.LOD == 0) return true;
   if (o.LOD != 1) return false;
   const float d = VECTOR_LENGTH(VECTOR_SUB(CAMPOSITION, o.POS));
@@ -74,7 +74,7 @@ bool _QVX_OBJECTINRANGE(const _QVX_SCENE& scene, const _QVX_OBJECT& o) {
 }
 
 // The texture of a textured material, with the driver's largest anisotropy and the material's wrap.
-void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& m, bool aniso) {
+void qvx_material_texture(const _QVX_MATERIAL& m, bool aniso) {
   if (!m.TEXTURED) {
     glDisable(GL_TEXTURE_2D);
     return;
@@ -93,7 +93,7 @@ void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& m, bool aniso) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
-void _QVX_MATERIALCOLOURS(const _QVX_MATERIAL& m, float dim) {
+void qvx_material_colours(const _QVX_MATERIAL& m, float dim) {
   const GLfloat ambient[4] = {m.AMBIENT.R, m.AMBIENT.G, m.AMBIENT.B, 1.0f};
   const GLfloat diffuse[4] = {dim * m.DIFFUSE.R, dim * m.DIFFUSE.G, dim * m.DIFFUSE.B, 1.0f};
   const GLfloat specular[4] = {dim * m.SPECULAR.R, dim * m.SPECULAR.G, dim * m.SPECULAR.B, 1.0f};
@@ -104,7 +104,7 @@ void _QVX_MATERIALCOLOURS(const _QVX_MATERIAL& m, float dim) {
   glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, m.SHINE);
 }
 
-void _QVX_PLACEOBJECT(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
+void qvx_place_object(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -172,9 +172,9 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   const _QVX_MATERIAL& m = SCENE.MATERIAL[o.MATERIAL];
 
   object_fog(o);
-  _QVX_PLACEOBJECT(SCENE, OBJNUM, FRAME);
+  qvx_place_object(SCENE, OBJNUM, FRAME);
 
-  if (_QVX_OBJECTINRANGE(SCENE, o)) {
+  if (qvx_object_in_range(SCENE, o)) {
     if (o.BACKFACECULL) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
@@ -185,8 +185,8 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
       glEnable(GL_LIGHTING);
     else
       glDisable(GL_LIGHTING);
-    _QVX_MATERIALTEXTURE(m, _QVX_ANISO != 0);
-    _QVX_MATERIALCOLOURS(m, 1.0f);
+    qvx_material_texture(m, _QVX_ANISO != 0);
+    qvx_material_colours(m, 1.0f);
 
     // Scroll, then tile: the scale is multiplied first, so it applies to the scrolled coordinates.
     glMatrixMode(GL_TEXTURE);

@@ -6,9 +6,9 @@
 #include "Quarvex/records.h"
 
 // Material render state, first part: alpha test, blending, depth test and depth writes of M.
-void _QVX_MATERIALSTATE(const _QVX_MATERIAL& M);
+void qvx_material_state(const _QVX_MATERIAL& M);
 // Material render state, last part: the depth function of M's DEPTHMODE (less for unknown codes).
-void _QVX_MATERIALDEPTHFUNC(const _QVX_MATERIAL& M);
+void qvx_material_depth_func(const _QVX_MATERIAL& M);
 
 // Draws object OBJNUM of SCENE at FRAME from its buffer objects, with fog, position track, pivot
 // rotation, the distance rule, the material's lighting, texture and colours, and the environment pass.
@@ -21,13 +21,13 @@ void _QVX_RENDEROBJECTWIREFRAME(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME, 
 
 // Pieces the object drawers share (the shadow variant draws with its own colour and array rules).
 // The distance rule: LOD 0 always, LOD 1 within the scene's DRAWDISTANCE of CAMPOSITION, else never.
-bool _QVX_OBJECTINRANGE(const _QVX_SCENE& SCENE, const _QVX_OBJECT& o);
+bool qvx_object_in_range(const _QVX_SCENE& SCENE, const _QVX_OBJECT& o);
 // Selects and pushes the model-view matrix, then places object OBJNUM: its position track at FRAME,
 // and STATICROTATE about its POS. The caller pops.
-void _QVX_PLACEOBJECT(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
+void qvx_place_object(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
 // Texturing of M: its texture bound with its wrap mode (and the driver's largest anisotropy when
 // ANISO), or 2D texturing off when M is not textured.
-void _QVX_MATERIALTEXTURE(const _QVX_MATERIAL& M, bool ANISO);
+void qvx_material_texture(const _QVX_MATERIAL& M, bool ANISO);
 // Material colours for front and back faces: ambient, DIM times diffuse and specular (alpha 1); smooth
 // shading; shininess.
-void _QVX_MATERIALCOLOURS(const _QVX_MATERIAL& M, float DIM);
+void qvx_material_colours(const _QVX_MATERIAL& M, float DIM);

@@ -16,7 +16,7 @@ static bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTA
 
 // The scene's eight lights on GL_LIGHT0..7: positional, no spot, placed by the current model-view
 // matrix.
-void _QVX_SETLIGHTS(const _QVX_SCENE& s, float frame) {
+void qvx_set_lights(const _QVX_SCENE& s, float frame) {
   for (int32_t i = 0; i < 8; i++) {
     const _QVX_LIGHT& l = s.LIGHT[i];
     const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
@@ -50,7 +50,7 @@ enum class MaterialSteps {
 // Pass numbers that no object uses are skipped without a scan of their own, so a large MAXPASS costs
 // nothing; the order is the same as visiting every number.
 static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps,
-                      _QVX_OBJECTDRAWER draw = _QVX_RENDEROBJECT) {
+                      qvx_object_drawer draw = _QVX_RENDEROBJECT) {
   int64_t pass = 0;
   while (pass <= s.MAXPASS) {
     int64_t next = INT64_MAX;
@@ -59,8 +59,8 @@ static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps,
       if (o.PASSNO > pass && o.PASSNO < next) next = o.PASSNO;
       if (o.PASSNO != pass || !o.VISIBLE) continue;
       const _QVX_MATERIAL& m = s.MATERIAL[o.MATERIAL];
-      _QVX_MATERIALSTATE(m);
-      if (steps == MaterialSteps::all) _QVX_MATERIALDEPTHFUNC(m);
+      qvx_material_state(m);
+      if (steps == MaterialSteps::all) qvx_material_depth_func(m);
       if (steps == MaterialSteps::pick) {
         glDepthFunc(GL_LESS);
         glLoadName(static_cast<GLuint>(i) + 1);
@@ -71,7 +71,7 @@ static void pass_loop(_QVX_SCENE& s, float frame, MaterialSteps steps,
   }
 }
 
-void _QVX_PASSLOOP(_QVX_SCENE& SCENE, float FRAME, _QVX_OBJECTDRAWER DRAW) {
+void qvx_pass_loop(_QVX_SCENE& SCENE, float FRAME, qvx_object_drawer DRAW) {
   pass_loop(SCENE, FRAME, MaterialSteps::all, DRAW);
 }
 
@@ -82,7 +82,7 @@ static void main_pass_body(_QVX_SCENE& objects, float frame) {
     glEnable(GL_CLIP_PLANE0);
     glClipPlane(GL_CLIP_PLANE0, PLANE);
   }
-  _QVX_SETLIGHTS(objects, frame);
+  qvx_set_lights(objects, frame);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_LIGHTING);
@@ -99,7 +99,7 @@ void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME) {
     _Quarvex::MSGBOX(kNoCameraPass);
     return;
   }
-  _QVX_PASSCAMERA(SCENE, FRAME, QVX_CAM_WORLDAXIS);
+  qvx_pass_camera(SCENE, FRAME, qvx_cam_world_axis);
   main_pass_body(SCENE, FRAME);
 }
 
@@ -109,7 +109,7 @@ void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, f
     return;
   }
   // The lens and camera tracks of SCENE2 only; the objects and lights are SCENE's.
-  _QVX_PASSCAMERA(SCENE2, FRAME2, QVX_CAM_WORLDAXIS);
+  qvx_pass_camera(SCENE2, FRAME2, qvx_cam_world_axis);
   main_pass_body(SCENE, FRAME);
 }
 
@@ -118,8 +118,8 @@ void _QVX_RENDERSCENEANIM_LIT(_QVX_SCENE& SCENE, float FRAME) {
     _Quarvex::MSGBOX(kNoCameraPass);
     return;
   }
-  _QVX_PASSCAMERA(SCENE, FRAME, QVX_CAM_GLOBALSCALE);
-  _QVX_SETLIGHTS(SCENE, FRAME);
+  qvx_pass_camera(SCENE, FRAME, qvx_cam_global_scale);
+  qvx_set_lights(SCENE, FRAME);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_LIGHTING);
@@ -160,7 +160,7 @@ int32_t _QVX_RENDERSCENEANIMPICK(_QVX_SCENE& SCENE, float FRAME) {
   // One pixel around the pointer; window rows count from the top, GL rows from the bottom of a 480-row
   // window.
   gluPickMatrix(static_cast<GLdouble>(MOUSEX), static_cast<GLdouble>(479 - MOUSEY), 1.0, 1.0, viewport);
-  _QVX_PASSCAMERALENS(SCENE, FRAME, QVX_CAM_GLOBALSCALE);
+  qvx_pass_camera_lens(SCENE, FRAME, qvx_cam_global_scale);
 
   for (int32_t i = 0; i < 8; i++) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
   glDisable(GL_BLEND);

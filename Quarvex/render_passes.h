@@ -40,8 +40,8 @@ void _QVX_CLEAR();
 // Pieces the scene passes share with the shadow pass.
 // The scene's eight lights on GL_LIGHT0..7 at FRAME: positional, no spot, placed by the current
 // model-view matrix; disabled lights switched off.
-void _QVX_SETLIGHTS(const _QVX_SCENE& SCENE, float FRAME);
+void qvx_set_lights(const _QVX_SCENE& SCENE, float FRAME);
 // Draws the visible objects grouped by ascending pass number 0..MAXPASS (index order within a pass),
 // each after all four material steps (alpha test, blending, depth, depth function), with DRAW.
-typedef void (*_QVX_OBJECTDRAWER)(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
-void _QVX_PASSLOOP(_QVX_SCENE& SCENE, float FRAME, _QVX_OBJECTDRAWER DRAW);
+typedef void (*qvx_object_drawer)(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
+void qvx_pass_loop(_QVX_SCENE& SCENE, float FRAME, qvx_object_drawer DRAW);

@@ -13,8 +13,8 @@
 
 const int32_t _QVX_ELEMENTSIZE[14] = {1, 1, 2, 4, 4, 8, 12, 16, 256, 12, 16, 20, 64, 1};
 
-uint8_t _QVX_FILEVERSIONA = 1;
-uint8_t _QVX_FILEVERSIONB = 2;
+uint8_t qvx_file_version_a = 1;
+uint8_t qvx_file_version_b = 2;
 
 namespace {
 
@@ -47,7 +47,7 @@ void stop_walk(uint8_t id) {
 // Skips N payload bytes that are known to lie inside the file.
 void skip(int64_t n) { fseek(g_file, static_cast<long>(n), SEEK_CUR); }
 
-enum Scope { NOWHERE, SCENE_S, MATERIAL_S, OBJECT_S, LIGHT_S };
+enum Scope { scope_none, scope_scene, scope_material, scope_object, scope_light };
 enum Kind { NONE, FIELD, COUNT, ARRAY };
 
 struct Dest {
@@ -59,13 +59,13 @@ struct Dest {
 };
 
 Scope scope_of(uint8_t id) {
-  if ((id >= 1 && id <= 11) || id == 70 || id == 71 || id == 84 || id == 87 || id == 90) return SCENE_S;
-  if ((id >= 12 && id <= 32) || id == 82 || (id >= 92 && id <= 94)) return MATERIAL_S;
+  if ((id >= 1 && id <= 11) || id == 70 || id == 71 || id == 84 || id == 87 || id == 90) return scope_scene;
+  if ((id >= 12 && id <= 32) || id == 82 || (id >= 92 && id <= 94)) return scope_material;
   if ((id >= 33 && id <= 69) || id == 80 || id == 81 || id == 83 || id == 86 || id == 88 || id == 89 ||
       id == 91 || (id >= 95 && id <= 99))
-    return OBJECT_S;
-  if (id >= 72 && id <= 79) return LIGHT_S;
-  return NOWHERE;
+    return scope_object;
+  if (id >= 72 && id <= 79) return scope_light;
+  return scope_none;
 }
 
 template <typename T>
@@ -213,25 +213,25 @@ Dest light_dest(_QVX_LIGHT& l, uint8_t id) {
 Dest resolve(_QVX_SCENE& s, uint8_t id, int32_t index, std::string& tag, std::string& reason) {
   const std::string scene_name = ss_str(s.NAME);
   switch (scope_of(id)) {
-    case NOWHERE:
+    case scope_none:
       return Dest();
-    case SCENE_S:
+    case scope_scene:
       tag = scene_name;
       return scene_dest(s, id);
-    case MATERIAL_S:
+    case scope_material:
       if (s.MATERIAL == nullptr || index < 0 || index >= s.MATERIALS) {
         reason = "dropped: no material with that index";
         return Dest();
       }
       return material_dest(s.MATERIAL[index], id);
-    case OBJECT_S:
+    case scope_object:
       if (s.OBJ == nullptr || index < 0 || index >= s.OBJECTS) {
         reason = "dropped: no object with that index";
         return Dest();
       }
       tag = scene_name + " " + ss_str(s.OBJ[index].NAME);
       return object_dest(s.OBJ[index], id);
-    case LIGHT_S:
+    case scope_light:
       if (index < 0 || index > 7) {
         reason = "dropped: no light with that index";
         return Dest();
@@ -376,7 +376,7 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
   _QVX_RELEASETEMP(temp);
 }
 
-void _QVX_WALKCHUNKS(_QVX_SCENE& SCENE, FILE* file, const std::string& name) {
+void qvx_walk_chunks(_QVX_SCENE& SCENE, FILE* file, const std::string& name) {
   g_file = file;
   g_name = name;
   g_stop = false;
@@ -399,18 +399,18 @@ void _QVX_WALKCHUNKS(_QVX_SCENE& SCENE, FILE* file, const std::string& name) {
   g_file = nullptr;
 }
 
-bool _QVX_READSCENEFILE(_QVX_SCENE& SCENE, const std::string& name) {
+bool qvx_read_scene_file(_QVX_SCENE& SCENE, const std::string& name) {
   FILE* f = path_fopen(name.c_str(), "rb");
   if (f == nullptr) {
     LOG("File (" + name + ") not found.");
     return false;
   }
-  _QVX_WALKCHUNKS(SCENE, f, name);
+  qvx_walk_chunks(SCENE, f, name);
   fclose(f);
   return true;
 }
 
-int64_t _QVX_ARRAYBYTES(const void* field) {
+int64_t qvx_array_bytes(const void* field) {
   auto it = g_arrays.find(field);
   if (it == g_arrays.end()) return -1;
   if (it->second.first != *static_cast<void* const*>(field)) return -1;
@@ -446,8 +446,8 @@ namespace {
 template <typename Emit>
 void scene_chunks(const _QVX_SCENE& s, int32_t numofchunks, Emit emit) {
   emit(3, 87, 1, 0, &numofchunks);
-  emit(1, 1, 1, 0, &_QVX_FILEVERSIONA);
-  emit(1, 2, 1, 0, &_QVX_FILEVERSIONB);
+  emit(1, 1, 1, 0, &qvx_file_version_a);
+  emit(1, 2, 1, 0, &qvx_file_version_b);
   emit(8, 3, 1, 0, &s.NAME);
   emit(3, 4, 1, 0, &s.FRAMES);
   emit(3, 5, 1, 0, &s.MATERIALS);

@@ -14,8 +14,8 @@
 extern const int32_t _QVX_ELEMENTSIZE[14];
 
 // The file format version the writer stores (1.2).
-extern uint8_t _QVX_FILEVERSIONA;
-extern uint8_t _QVX_FILEVERSIONB;
+extern uint8_t qvx_file_version_a;
+extern uint8_t qvx_file_version_b;
 
 // Reads one chunk from the unit's open file, which stands just behind the chunk's 4-byte tag, and fills
 // its destination in SCENE. Bad chunks are dropped with one log line; a file that ends inside the chunk
@@ -24,15 +24,15 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id);
 
 // Walks every chunk of FILE (already open, positioned at its start) into SCENE; NAME is the file's
 // name for the log. Does not close FILE.
-void _QVX_WALKCHUNKS(_QVX_SCENE& SCENE, FILE* file, const std::string& name);
+void qvx_walk_chunks(_QVX_SCENE& SCENE, FILE* file, const std::string& name);
 
 // Opens NAME, walks its chunks into SCENE and closes it. False, after the "not found" line and with
 // SCENE unchanged, when the file can't be opened.
-bool _QVX_READSCENEFILE(_QVX_SCENE& SCENE, const std::string& name);
+bool qvx_read_scene_file(_QVX_SCENE& SCENE, const std::string& name);
 
 // Bytes that the last walk allocated for the array whose pointer field is at FIELD, or -1 when the walk
 // did not allocate the array the field now holds (the load checks counts against these sizes).
-int64_t _QVX_ARRAYBYTES(const void* field);
+int64_t qvx_array_bytes(const void* field);
 
 // Writes SCENE into the file NAME (replaced when it exists). Needs no GL context. False, with a log
 // line, when the file can't be created or written.

@@ -373,7 +373,7 @@ void Reader::apply_record(const std::string& section, const std::string& line, c
 
 }  // namespace
 
-bool _QVX_SAVECONFIGFILE(const _QVX_SCENE& SCENE, FILE* file) {
+bool qvx_save_config_file(const _QVX_SCENE& SCENE, FILE* file) {
   Writer w;
   for (const char* head : kHead) {
     if (head != nullptr) {
@@ -400,12 +400,12 @@ void _QVX_SAVECONFIG(const _QVX_SCENE& SCENE, const std::string& NAME) {
     LOG("Config file (" + NAME + ") can't be created.");
     return;
   }
-  bool ok = _QVX_SAVECONFIGFILE(SCENE, f);
+  bool ok = qvx_save_config_file(SCENE, f);
   if (fclose(f) != 0) ok = false;
   if (!ok) LOG("Config file (" + NAME + ") can't be written.");
 }
 
-void _QVX_LOADCONFIGFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME) {
+void qvx_load_config_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME) {
   Reader r{SCENE, NAME};
   // Lines end at LF, a CR before it belongs to the line end; a line keeps at most 255 characters and
   // the rest of a longer one is skipped.
@@ -447,6 +447,6 @@ void _QVX_LOADCONFIG(_QVX_SCENE& SCENE, const std::string& NAME) {
     LOG("Config file (" + NAME + ") not found.");
     return;
   }
-  _QVX_LOADCONFIGFILE(SCENE, f, NAME);
+  qvx_load_config_file(SCENE, f, NAME);
   fclose(f);
 }

@@ -13,11 +13,11 @@
 // can't be created or written gives one log line.
 void _QVX_SAVECONFIG(const _QVX_SCENE& SCENE, const std::string& NAME);
 // The same onto an open stream (not closed here); false when a write failed.
-bool _QVX_SAVECONFIGFILE(const _QVX_SCENE& SCENE, FILE* file);
+bool qvx_save_config_file(const _QVX_SCENE& SCENE, FILE* file);
 
 // Applies the file NAME to SCENE (after _QVX_LOADSCENE, before _QVX_LOADTEXTURES): every line sets the
 // one field it names; then MAXPASS follows the objects' pass numbers. A missing file leaves SCENE as it
 // is after the "not found" line.
 void _QVX_LOADCONFIG(_QVX_SCENE& SCENE, const std::string& NAME);
 // The same from an open stream (not closed here); NAME names it in the log.
-void _QVX_LOADCONFIGFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);
+void qvx_load_config_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);

@@ -20,7 +20,7 @@ namespace {
 template <typename T>
 int64_t capacity(T* const& field) {
   if (field == nullptr) return 0;
-  int64_t bytes = _QVX_ARRAYBYTES(&field);
+  int64_t bytes = qvx_array_bytes(&field);
   return bytes < 0 ? INT64_MAX : bytes / int64_t(sizeof(T));
 }
 
@@ -217,9 +217,9 @@ void _QVX_CALCNEIGHBOURS(_QVX_OBJECT& OBJ) {
   }
 }
 
-void _QVX_LOADSCENEFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME) {
+void qvx_load_scene_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME) {
   _QVX_SCENE& s = SCENE;
-  _QVX_WALKCHUNKS(s, file, NAME);
+  qvx_walk_chunks(s, file, NAME);
   const std::string S = ss_str(s.NAME);
   const bool old_file = s.MAJORVERSION == 1 && s.MINORVERSION < 2;
   check_scene(s, NAME, !old_file);
@@ -303,6 +303,6 @@ void _QVX_LOADSCENE(_QVX_SCENE& SCENE, const std::string& NAME) {
     LOG("File (" + NAME + ") not found.");
     return;
   }
-  _QVX_LOADSCENEFILE(SCENE, f, NAME);
+  qvx_load_scene_file(SCENE, f, NAME);
   fclose(f);
 }

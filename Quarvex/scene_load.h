@@ -12,7 +12,7 @@
 // bound buffer-object entry points (no context) it skips the upload with one log line.
 void _QVX_LOADSCENE(_QVX_SCENE& SCENE, const std::string& NAME);
 // The same on an open FILE (not closed here); NAME names it in the log.
-void _QVX_LOADSCENEFILE(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);
+void qvx_load_scene_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);
 
 // Fills NEIGHBOUR (already allocated, FACES entries) from ORIG_FACE: entry k of face f is the face
 // sharing edge k, -1 for none. Gives the table of the pairwise rule (each edge of face i takes the first

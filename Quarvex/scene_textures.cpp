@@ -13,10 +13,10 @@
 namespace {
 
 // The material texture name that stands for the engine's frame-buffer copy; compared byte for byte.
-const char FRAMEBUFFER_NAME[] = "$framebuffer$.jpg";
+const char framebuffer_name[] = "$framebuffer$.jpg";
 
 bool is_framebuffer(const shortstring& name) {
-  return name.len == sizeof(FRAMEBUFFER_NAME) - 1 && memcmp(name.chars, FRAMEBUFFER_NAME, name.len) == 0;
+  return name.len == sizeof(framebuffer_name) - 1 && memcmp(name.chars, framebuffer_name, name.len) == 0;
 }
 
 std::string texture_path(const std::string& folder, const shortstring& name) {

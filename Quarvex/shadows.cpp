@@ -154,8 +154,8 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
   const _QVX_MATERIAL& m = SCENE.MATERIAL[o.MATERIAL];
 
-  _QVX_PLACEOBJECT(SCENE, OBJNUM, FRAME);
-  if (_QVX_OBJECTINRANGE(SCENE, o)) {
+  qvx_place_object(SCENE, OBJNUM, FRAME);
+  if (qvx_object_in_range(SCENE, o)) {
     if (o.BACKFACECULL) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
@@ -166,9 +166,9 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
       glEnable(GL_LIGHTING);
     else
       glDisable(GL_LIGHTING);
-    _QVX_MATERIALTEXTURE(m, false);
+    qvx_material_texture(m, false);
     // A receiving object keeps its ambient colour; its diffuse and specular light is dimmed.
-    _QVX_MATERIALCOLOURS(m, o.RECEIVESHADOW ? SCENE.SHADOWVALUE : 1.0f);
+    qvx_material_colours(m, o.RECEIVESHADOW ? SCENE.SHADOWVALUE : 1.0f);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef(m.UTILE, m.VTILE, 1.0f);
@@ -216,16 +216,16 @@ void _QVX_RENDERSCENEANIMSHADOW(_QVX_SCENE& SCENE, float FRAME) {
     _Quarvex::MSGBOX(kNoCamera);
     return;
   }
-  _QVX_PASSCAMERA(SCENE, FRAME, QVX_CAM_GLOBALSCALE);
+  qvx_pass_camera(SCENE, FRAME, qvx_cam_global_scale);
   // The lights go in after the look-at, so their positions are world positions as in the other passes.
-  _QVX_SETLIGHTS(SCENE, FRAME);
+  qvx_set_lights(SCENE, FRAME);
   glDisable(GL_BLEND);
   glDisable(GL_LIGHTING);
   glDepthMask(GL_TRUE);
   glColor3f(1.0f, 1.0f, 1.0f);
   for (int32_t i = 0; i < SCENE.OBJECTS; i++)
     if (SHOWSELECTION && SCENE.OBJ[i].SELECTED) _QVX_RENDEROBJECTWIREFRAME(SCENE, i, FRAME, 1.0f);
-  _QVX_PASSLOOP(SCENE, FRAME, _QVX_RENDEROBJECTSHADOW);
+  qvx_pass_loop(SCENE, FRAME, _QVX_RENDEROBJECTSHADOW);
   glDisable(GL_ALPHA_TEST);
   glDepthMask(GL_TRUE);
 }

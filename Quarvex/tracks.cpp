@@ -15,7 +15,7 @@ _QVX_VECTOR key_value(const _QVX_KEYVECTOR& k) { return {k.X, k.Y, k.Z}; }
 
 }  // namespace
 
-_QVX_VECTOR _QVX_LINEARTRACK(const _QVX_KEYVECTOR* k, int32_t n, float FRAME) {
+_QVX_VECTOR qvx_linear_track(const _QVX_KEYVECTOR* k, int32_t n, float FRAME) {
   if (k == nullptr || n <= 0) return {0, 0, 0};
   if (double(k[0].KEY) >= FRAME) return key_value(k[0]);
   if (double(k[n - 1].KEY) <= FRAME) return key_value(k[n - 1]);
@@ -30,7 +30,7 @@ _QVX_VECTOR _QVX_LINEARTRACK(const _QVX_KEYVECTOR* k, int32_t n, float FRAME) {
           float(a.Z + (double(b.Z) - a.Z) * u / d)};
 }
 
-_QVX_VECTOR _QVX_CAMERATRACK(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int32_t n, float FRAME) {
+_QVX_VECTOR qvx_camera_track(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int32_t n, float FRAME) {
   if (k == nullptr || n <= 0) return {0, 0, 0};
   if (FRAME <= double(k[0].KEY)) return key_value(k[0]);
   if (FRAME >= double(k[n - 1].KEY)) return key_value(k[n - 1]);
@@ -55,7 +55,7 @@ _QVX_VECTOR _QVX_CAMERATRACK(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int3
 
 void _QVX_GETOBJECTPOS(_QVX_VECTOR& result, const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
-  result = _QVX_LINEARTRACK(o.POSITION, o.POSKEYS, FRAME);
+  result = qvx_linear_track(o.POSITION, o.POSKEYS, FRAME);
 }
 
 void _QVX_GETLIGHTPOS(_QVX_VECTOR& result, const _QVX_SCENE& SCENE, int32_t LIGHTNUM, float FRAME) {
@@ -64,12 +64,12 @@ void _QVX_GETLIGHTPOS(_QVX_VECTOR& result, const _QVX_SCENE& SCENE, int32_t LIGH
     result = l.POS;
     return;
   }
-  result = _QVX_LINEARTRACK(l.POSITION, l.POSKEYS, FRAME);
+  result = qvx_linear_track(l.POSITION, l.POSKEYS, FRAME);
 }
 
 void _QVX_GETCAMANIM(_QVX_VECTOR& POSITION, _QVX_VECTOR& TARGET, const _QVX_SCENE& SCENE, float FRAME) {
-  POSITION = _QVX_CAMERATRACK(SCENE.CAMPOSITION, SCENE.CAMPOSEASE, SCENE.CAMPOSKEYS, FRAME);
-  TARGET = _QVX_CAMERATRACK(SCENE.CAMTARGET, SCENE.CAMTARGETEASE, SCENE.CAMTARGETKEYS, FRAME);
+  POSITION = qvx_camera_track(SCENE.CAMPOSITION, SCENE.CAMPOSEASE, SCENE.CAMPOSKEYS, FRAME);
+  TARGET = qvx_camera_track(SCENE.CAMTARGET, SCENE.CAMTARGETEASE, SCENE.CAMTARGETKEYS, FRAME);
 }
 
 namespace {

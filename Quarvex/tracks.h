@@ -6,10 +6,10 @@
 
 // Linear evaluation of a track of N keys at FRAME, clamped to the first and last key. An empty track
 // gives (0, 0, 0).
-_QVX_VECTOR _QVX_LINEARTRACK(const _QVX_KEYVECTOR* k, int32_t n, float FRAME);
+_QVX_VECTOR qvx_linear_track(const _QVX_KEYVECTOR* k, int32_t n, float FRAME);
 // Camera curve through N keys with ease vectors E (cubic Bezier P0, P0 + E0, P1 - E1, P1 per segment),
 // clamped like the linear track. Missing ease vectors count as zero; an empty track gives (0, 0, 0).
-_QVX_VECTOR _QVX_CAMERATRACK(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int32_t n, float FRAME);
+_QVX_VECTOR qvx_camera_track(const _QVX_KEYVECTOR* k, const _QVX_VECTOR* e, int32_t n, float FRAME);
 
 // Position offset of object OBJNUM at FRAME (callers use it only when its POSKEYS is not 0).
 void _QVX_GETOBJECTPOS(_QVX_VECTOR& result, const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
@@ -22,17 +22,17 @@ void _QVX_GETCAMANIM(_QVX_VECTOR& POSITION, _QVX_VECTOR& TARGET, const _QVX_SCEN
 void _QVX_CAMEASE(_QVX_SCENE& SCENE);
 
 // The camera set-up the scene passes share; the variant says where the axis or global scale goes.
-enum _QVX_CAMVARIANT {
-  QVX_CAM_GLOBALSCALE = 0,     // _QVX_GSCALE on the projection
-  QVX_CAM_PROJECTIONAXIS = 1,  // (_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE) on the projection
-  QVX_CAM_WORLDAXIS = 2,       // the axis scale on the model-view matrix after the look-at
+enum qvx_cam_variant {
+  qvx_cam_global_scale = 0,     // _QVX_GSCALE on the projection
+  qvx_cam_projection_axis = 1,  // (_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE) on the projection
+  qvx_cam_world_axis = 2,       // the axis scale on the model-view matrix after the look-at
 };
-// Depth test on, texture and projection matrices reset, then _QVX_PASSCAMERALENS. Uses the lens and
+// Depth test on, texture and projection matrices reset, then qvx_pass_camera_lens. Uses the lens and
 // camera tracks of SCENE at FRAME and writes the engine-wide CAMPOSITION and CAMTARGET.
-void _QVX_PASSCAMERA(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant);
+void qvx_pass_camera(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant);
 // The set-up from the perspective on, onto whatever the projection matrix holds (the pick pass puts its
 // pick matrix there first). Leaves the model-view matrix selected.
-void _QVX_PASSCAMERALENS(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant);
+void qvx_pass_camera_lens(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant);
 
 // Stand-alone camera operations: projection (scaled by 0.00001) times look-at on the projection matrix,
 // model-view at identity; they do not write CAMPOSITION or CAMTARGET.

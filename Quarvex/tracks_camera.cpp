@@ -34,24 +34,24 @@ void standalone(const _QVX_SCENE& s, const _QVX_VECTOR& eye, const _QVX_VECTOR& 
 
 }  // namespace
 
-void _QVX_PASSCAMERA(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant) {
+void qvx_pass_camera(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant) {
   glEnable(GL_DEPTH_TEST);
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  _QVX_PASSCAMERALENS(SCENE, FRAME, variant);
+  qvx_pass_camera_lens(SCENE, FRAME, variant);
 }
 
-void _QVX_PASSCAMERALENS(const _QVX_SCENE& SCENE, float FRAME, _QVX_CAMVARIANT variant) {
+void qvx_pass_camera_lens(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant) {
   perspective(SCENE);
-  if (variant == QVX_CAM_GLOBALSCALE) glScalef(_QVX_GSCALE, _QVX_GSCALE, _QVX_GSCALE);
-  if (variant == QVX_CAM_PROJECTIONAXIS) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
+  if (variant == qvx_cam_global_scale) glScalef(_QVX_GSCALE, _QVX_GSCALE, _QVX_GSCALE);
+  if (variant == qvx_cam_projection_axis) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
   _QVX_GETCAMANIM(CAMPOSITION, CAMTARGET, SCENE, FRAME);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   look_at(CAMPOSITION, CAMTARGET);
-  if (variant == QVX_CAM_WORLDAXIS) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
+  if (variant == qvx_cam_world_axis) glScalef(_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE);
 }
 
 void _QVX_SCENESETCAMANIM(const _QVX_SCENE& SCENE, float FRAME) {

@@ -10,7 +10,7 @@
 #include "Modules/TL/TL.h"
 #include "path_open.h"
 
-TXNODE TEXTURES[TXMAN_SLOTS];
+TXNODE TEXTURES[txman_slots];
 
 namespace {
 

@@ -23,8 +23,8 @@ struct TXNODE {
 };
 
 // Number of texture slots (indexes 0 to 1000).
-constexpr int32_t TXMAN_SLOTS = 1001;
-extern TXNODE TEXTURES[TXMAN_SLOTS];
+constexpr int32_t txman_slots = 1001;
+extern TXNODE TEXTURES[txman_slots];
 
 // Texture types: 0 nearest, 1 linear (a single level, or the stored levels), 2 nearest with nearest
 // mipmap, 3 linear with linear mipmaps (mipmapped); any other type uploads nothing.

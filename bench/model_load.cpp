@@ -148,7 +148,7 @@ void BM_QvxChunkWalk(benchmark::State& state) {
     _QVX_SCENE s;
     memset(&s, 0, sizeof s);
     FILE* in = fopen(f.qvx.c_str(), "rb");
-    _QVX_WALKCHUNKS(s, in, f.qvx);
+    qvx_walk_chunks(s, in, f.qvx);
     fclose(in);
     benchmark::DoNotOptimize(s.OBJ);
     state.PauseTiming();

@@ -109,7 +109,7 @@ void BM_ChunkWalk1MTriangles(benchmark::State& state) {
     _QVX_SCENE s;
     memset(&s, 0, sizeof s);
     FILE* f = fopen(path.c_str(), "rb");
-    _QVX_WALKCHUNKS(s, f, path);
+    qvx_walk_chunks(s, f, path);
     fclose(f);
     benchmark::DoNotOptimize(s.OBJ);
     state.PauseTiming();

@@ -45,20 +45,20 @@ extern "C" void* realloc(void* p, size_t n) {
 
 namespace {
 
-const int32_t STEP = 16;  // milliseconds between frames: about 60 frames per second of demo time
+const int32_t frame_step = 16;  // milliseconds between frames: about 60 frames per second of demo time
 
 struct Segment {
   int32_t from, to;
 };
-const Segment SEGMENTS[6] = {{0, SEGMENT2START},           {SEGMENT2START, SEGMENT3START},
-                             {SEGMENT3START, SEGMENT4START}, {SEGMENT4START, SEGMENT5START},
-                             {SEGMENT5START, SEGMENT6START}, {SEGMENT6START, 129000}};
+const Segment segment_ranges[6] = {{0, demo_segment2_start},           {demo_segment2_start, demo_segment3_start},
+                             {demo_segment3_start, demo_segment4_start}, {demo_segment4_start, demo_segment5_start},
+                             {demo_segment5_start, demo_segment6_start}, {demo_segment6_start, 129000}};
 
 void started() {
   static bool done = false;
   if (done) return;
   done = true;
-  DEMOSTARTUP();  // ends the process when there is no display
+  demo_startup();  // ends the process when there is no display
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -69,7 +69,7 @@ double percentile(std::vector<double> v, double p) {
 
 void BM_Segment(benchmark::State& state, int segment) {
   started();
-  const Segment seg = SEGMENTS[segment - 1];
+  const Segment seg = segment_ranges[segment - 1];
   std::vector<double> ms;
   long allocs_after_first = 0;
   int32_t t = seg.from;
@@ -83,7 +83,7 @@ void BM_Segment(benchmark::State& state, int segment) {
     const auto t1 = std::chrono::steady_clock::now();
     if (!ms.empty()) allocs_after_first += allocations.load() - before;
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    t += STEP;
+    t += frame_step;
     if (t >= seg.to) t = seg.from;
   }
   state.counters["median_ms"] = percentile(ms, 0.5);
@@ -100,7 +100,7 @@ void BM_Segment(benchmark::State& state, int segment) {
 const int registered = [] {
   const char* brief = getenv("VYR_BENCH_SEGMENT_FRAMES");
   for (int s = 1; s <= 6; ++s) {
-    int64_t frames = (SEGMENTS[s - 1].to - SEGMENTS[s - 1].from + STEP - 1) / STEP;
+    int64_t frames = (segment_ranges[s - 1].to - segment_ranges[s - 1].from + frame_step - 1) / frame_step;
     if (brief && atoll(brief) > 0) frames = std::min<int64_t>(frames, atoll(brief));
     benchmark::RegisterBenchmark(("BM_Segment/" + std::to_string(s)).c_str(), BM_Segment, s)
         ->Iterations(frames)

@@ -12,7 +12,7 @@ int32_t DEMOTIME = 0;
 bool DEMOQUIT = false;
 
 void DEMOLOOP() {
-  while (!DEMOQUIT && DEMOTIME < DEMOLENGTH) {
+  while (!DEMOQUIT && DEMOTIME < demo_length) {
     // The music position is never consulted: the sequence follows the timer alone.
     DEMOTIME = SYS_TIMERGET();
     DRAWSEGMENT(DEMOTIME);

@@ -1,4 +1,4 @@
-// vyr: the program entry. Starts everything (DEMOSTARTUP), starts the music and the clock, runs the
+// vyr: the program entry. Starts everything (demo_startup), starts the music and the clock, runs the
 // frame loop and ends through the exit registry.
 #include "Modules/Base/Base.h"
 #include "demo/frame_loop.h"
@@ -7,7 +7,7 @@
 #include "sound/sound.h"
 
 int main() {
-  DEMOSTARTUP();
+  demo_startup();
 
   // The clock starts right after the music; from here on the time comes from the timer alone.
   MUSICPLAY(0);

@@ -1,4 +1,4 @@
-// The segment drawer (see segments.h). The per-frame values come from SEGMENTVALUESAT; this file only
+// The segment drawer (see segments.h). The per-frame values come from demo_segment_values_at; this file only
 // draws with them.
 #include "demo/segments.h"
 
@@ -64,51 +64,51 @@ void SWINGMINUS(int32_t CENTER, int32_t HALFWIDTH, int32_t OBJECT, int32_t EMITT
 }
 
 void DRAWSEGMENT(int32_t TIME) {
-  const SEGMENTVALUES v = SEGMENTVALUESAT(TIME, BEATOFFSETS);
+  const demo_segment_values v = demo_segment_values_at(TIME, BEATOFFSETS);
   switch (v.SEGMENT) {
     case 1:
       clear_colour_and_depth();
-      ife_draw(INTRO, v.OVERLAYTIME);
+      ife_draw(INTRO, v.overlay_time);
       break;
     case 2:
       begin_3d();
-      _QVX_RENDERSCENEANIMX(GYAR01, GYAR01CAM, v.OBJECTFRAME, v.CAMERAFRAME);
-      ife_draw(FLASH, v.OVERLAYTIME);
+      _QVX_RENDERSCENEANIMX(GYAR01, GYAR01CAM, v.object_frame, v.camera_frame);
+      ife_draw(FLASH, v.overlay_time);
       break;
     case 3:
       begin_3d();
-      set_visible(64, v.VISIBLE64);
-      set_visible(62, v.VISIBLE62);
-      set_visible(63, v.VISIBLE63);
+      set_visible(64, v.visible64);
+      set_visible(62, v.visible62);
+      set_visible(63, v.visible63);
       SWINGPLUS(720, 15, 2, 67, v.SEGFRAME);
       SWINGMINUS(746, 15, 11, 68, v.SEGFRAME);
       SWINGPLUS(796, 15, 6, 66, v.SEGFRAME);
       SWINGMINUS(811, 15, 9, 69, v.SEGFRAME);
       SWINGPLUS(850, 15, 7, 65, v.SEGFRAME);
       SWINGMINUS(865, 15, 8, 70, v.SEGFRAME);
-      _QVX_RENDERSCENEANIMX(GYAR02, CAMCUTS[v.CUT], v.OBJECTFRAME, v.CAMERAFRAME);
+      _QVX_RENDERSCENEANIMX(GYAR02, CAMCUTS[v.CUT], v.object_frame, v.camera_frame);
       before_particles();
       _QVX_RENDERPARTICLES(GYAR02, 0.0f);
       _QVX_GETFRAMEBUFFER(0);
-      ife_draw(BLUR, v.OVERLAYTIME);
+      ife_draw(BLUR, v.overlay_time);
       break;
     case 4:
       clear_colour_and_depth();
-      ife_draw(HATTER, v.OVERLAYTIME);
+      ife_draw(HATTER, v.overlay_time);
       glEnable(GL_LIGHTING);
-      _QVX_RENDERSCENEANIM(ROBOT, v.OBJECTFRAME);
+      _QVX_RENDERSCENEANIM(ROBOT, v.object_frame);
       before_particles();
       _QVX_RENDERPARTICLES(ROBOT, 0.0f);
-      ife_draw(CREDITS, v.OVERLAYTIME);
+      ife_draw(CREDITS, v.overlay_time);
       break;
     case 5:
       begin_3d();
-      _QVX_RENDERSCENEANIM(GYAR03, v.OBJECTFRAME);
-      ife_draw(FLASH, v.OVERLAYTIME);
+      _QVX_RENDERSCENEANIM(GYAR03, v.object_frame);
+      ife_draw(FLASH, v.overlay_time);
       break;
     default:
       clear_colour_and_depth();
-      ife_draw(OUTRO, v.OVERLAYTIME);
+      ife_draw(OUTRO, v.overlay_time);
       break;
   }
 }

@@ -19,6 +19,6 @@ ife_interface HATTER;
 
 int32_t BEATOFFSETS[1001];
 
-void FILLBEATOFFSETS() {
-  for (int32_t& offset : BEATOFFSETS) offset = static_cast<int32_t>(RANDOMRANGE(500));
+void demo_fill_beat_offsets() {
+  for (int32_t& offset : BEATOFFSETS) offset = static_cast<int32_t>(base_random_range(500));
 }

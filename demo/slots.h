@@ -25,4 +25,4 @@ extern int32_t BEATOFFSETS[1001];
 
 // Fills BEATOFFSETS from the program's random generator: for each entry in turn, (next 32-bit output ×
 // 500) >> 32.
-void FILLBEATOFFSETS();
+void demo_fill_beat_offsets();

@@ -29,7 +29,7 @@ char MUSICFILE[256];
 
 // The camera files of segment 3, one per cut: six groups of three, cam2 and cam6 and then in turn
 // cam1, cam3, cam4, cam5, cam7, cam8.
-const char* const CAMCUTFILES[18] = {
+const char* const cam_cut_files[18] = {
     "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam1.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx",
     "3ddata\\cam3.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam4.qvx", "3ddata\\cam2.qvx",
     "3ddata\\cam6.qvx", "3ddata\\cam5.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam7.qvx",
@@ -38,7 +38,7 @@ const char* const CAMCUTFILES[18] = {
 
 // Mesa's software rasterisers filter anisotropically at a cost of seconds per frame at the driver's
 // largest setting, which would stall the sequence for minutes; there the demo draws without it.
-void SOFTWARERASTERISERSETTINGS() {
+void software_rasteriser_settings() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!renderer) return;
   for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
@@ -52,9 +52,9 @@ void SOFTWARERASTERISERSETTINGS() {
 
 }  // namespace
 
-void DEMOSTARTUP(bool (*open_window)()) {
+void demo_startup(bool (*open_window)()) {
   // Units in their fixed order; the Base services module is loaded here.
-  UNITS_START();
+  demo_units_start();
   SYS_SYSINIT();
 
   // Nothing can be drawn without the window and its context: end with a reason instead.
@@ -63,12 +63,12 @@ void DEMOSTARTUP(bool (*open_window)()) {
     SYS_SYSEXIT(1);
   }
   GLINITEXT();
-  SOFTWARERASTERISERSETTINGS();
+  software_rasteriser_settings();
   if (TXOPTIONS) TXOPTIONS(3, 1);
   TXMAN_INIT();
 
   // The beat offsets draw from the program's generator before the sound unit does.
-  FILLBEATOFFSETS();
+  demo_fill_beat_offsets();
   // A sound failure leaves the demo running silent.
   SOUNDINIT(0, GetForegroundWindow());
 
@@ -96,7 +96,7 @@ void DEMOSTARTUP(bool (*open_window)()) {
   _QVX_LOADSCENE(GYAR03, "3ddata\\gyar03.qvx");
   _QVX_LOADTEXTURES(GYAR03, "textures");
   // Each cut is a record of its own, also where files repeat.
-  for (int32_t i = 0; i < 18; ++i) _QVX_LOADSCENE(CAMCUTS[i], CAMCUTFILES[i]);
+  for (int32_t i = 0; i < 18; ++i) _QVX_LOADSCENE(CAMCUTS[i], cam_cut_files[i]);
 
   _QVX_INITFRAMEBUFFER();
 

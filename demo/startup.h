@@ -11,4 +11,4 @@
 
 #include "demo/window.h"
 
-void DEMOSTARTUP(bool (*open_window)() = OPENDEMOWINDOW);
+void demo_startup(bool (*open_window)() = OPENDEMOWINDOW);

@@ -8,7 +8,7 @@
 #include "Modules/WM/WM.h"
 #include "Quarvex/txman.h"
 
-void UNITS_START() {
+void demo_units_start() {
   BASE_init();
   GL_init();
   WM_init();

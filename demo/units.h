@@ -4,4 +4,4 @@
 // Base services binding (loads the module), GL binding, window manager binding, texture loader
 // binding, GLU binding, texture manager, engine, scene unit. The bindings only register their start
 // and stop procedures; SYS_SYSINIT starts them.
-void UNITS_START();
+void demo_units_start();

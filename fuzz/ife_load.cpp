@@ -82,8 +82,8 @@ void SYS_SYSEXIT(int32_t) { abort(); }
 
 uint32_t _QVX_FRAME_BUFFER_TEXTURE[8] = {9001, 9002, 9003, 9004, 9005, 9006, 9007, 9008};
 int32_t _QVX_GLOW_TEXTURE = 9100;
-float _QVX_FBTEXU = 0.78125f;
-float _QVX_FBTEXV = 0.5859375f;
+float qvx_fb_tex_u = 0.78125f;
+float qvx_fb_tex_v = 0.5859375f;
 
 int32_t TXMAN_LOAD(const std::string& filename, int32_t texturetype) {
   check(texturetype == 1);
@@ -138,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(live_blocks == 0 && requests.empty());
     return 0;
   }
-  check(iface.LAYERCOUNT >= 0 && iface.LAYERCOUNT <= IFE_MAXLAYERS && iface.LAYERS != nullptr);
+  check(iface.LAYERCOUNT >= 0 && iface.LAYERCOUNT <= ife_max_layers && iface.LAYERS != nullptr);
   for (int32_t i = 0; i < iface.LAYERCOUNT; ++i) {
     const ife_layer& l = iface.LAYERS[i];
-    check(l.KEYCOUNT >= 0 && l.KEYCOUNT <= IFE_MAXKEYS && l.KEYS != nullptr);
+    check(l.KEYCOUNT >= 0 && l.KEYCOUNT <= ife_max_keys && l.KEYS != nullptr);
     const std::string image = ss_str(l.IMAGEFILE);
     if (image == "RT") check(l.TEXTURE == 9001);
     if (image == "GLOW") check(l.TEXTURE == 9100);

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   _QVX_SCENE s;
   memset(&s, 0, sizeof s);
-  _QVX_LOADSCENEFILE(s, f, "fuzz.qvx");
+  qvx_load_scene_file(s, f, "fuzz.qvx");
   fclose(f);
 
   // What the load leaves must be safe to read through every count.

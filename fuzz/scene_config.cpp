@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FILE* f = size ? fmemopen(const_cast<uint8_t*>(data), size, "rb") : nullptr;
   if (f == nullptr) return 0;
-  _QVX_LOADCONFIGFILE(s, f, "fuzz.cfg");
+  qvx_load_config_file(s, f, "fuzz.cfg");
   fclose(f);
 
   check(s.MATERIALS == 3 && s.OBJECTS == 4 && s.MATERIAL == mats && s.OBJ == objs);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = 0;
   FILE* out = open_memstream(&text, &length);
   if (out == nullptr) return 0;
-  check(_QVX_SAVECONFIGFILE(s, out));
+  check(qvx_save_config_file(s, out));
   fclose(out);
   check(length > 0 && memcmp(text, "# Quarvex config file\r\n", 23) == 0);
   free(text);

@@ -25,7 +25,7 @@ void exercise(PXBITMAP b) {
     }
     check(b->IMAGE[l] != nullptr && b->IMAGESIZE[l] > 0);
     for (int32_t i = 0; i < b->IMAGESIZE[l]; ++i) sum += b->IMAGE[l][i];
-    if (b->TYP != texloader::TX_TYPE_BLOCKS) {
+    if (b->TYP != texloader::tx_type_blocks) {
       int32_t w = b->WIDTH >> l, h = b->HEIGHT >> l;
       check(int64_t(w < 1 ? 1 : w) * (h < 1 ? 1 : h) * (b->BPP / 8) == b->IMAGESIZE[l]);
     }
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     txOptions(texloader::GL_RGBA_DXT5, keep);
     PXBITMAP b = txLoadMemory(data, int32_t(size));
     if (!b) {
-      check(txGetResult() != texloader::TX_OK);
+      check(txGetResult() != texloader::tx_ok);
       continue;
     }
     exercise(b);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const double HALF_PI = 1.57079632679489661923;
+const double half_pi = 1.57079632679489661923;
 
 bool named(const shortstring& s, const char* name) {
   size_t n = strlen(name);
@@ -101,8 +101,8 @@ void draw_layer(const ife_layer& layer, float TIME) {
   // both are drawn upright. The frame-buffer copy may fill only part of its texture.
   float s0 = 0, s1 = 1, t_top = 0, t_bottom = 1;
   if (named(layer.IMAGEFILE, "RT")) {
-    s1 = _QVX_FBTEXU;
-    t_top = _QVX_FBTEXV;
+    s1 = qvx_fb_tex_u;
+    t_top = qvx_fb_tex_v;
     t_bottom = 0;
   } else if (named(layer.IMAGEFILE, "GLOW")) {
     t_top = 1;
@@ -125,9 +125,9 @@ void draw_layer(const ife_layer& layer, float TIME) {
 float ife_ease(uint8_t MODE, float A, float B, float T) {
   switch (MODE) {
     case 1:
-      return static_cast<float>(A + (B - A) * sin(T * HALF_PI));
+      return static_cast<float>(A + (B - A) * sin(T * half_pi));
     case 2:
-      return static_cast<float>(A + (B - A) * (1 - cos(T * HALF_PI)));
+      return static_cast<float>(A + (B - A) * (1 - cos(T * half_pi)));
     default:
       return A + (B - A) * T;
   }

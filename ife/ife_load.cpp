@@ -109,7 +109,7 @@ class ife_loader {
 
   bool read_all() {
     int32_t count;
-    if (!int_line(count, "the layer count", 0, IFE_MAXLAYERS, "more than 1001 layers")) return false;
+    if (!int_line(count, "the layer count", 0, ife_max_layers, "more than 1001 layers")) return false;
     if (!int_line(built_.HEADERVALUE, "the header value", INT32_MIN, INT32_MAX, "")) return false;
     built_.LAYERS = static_cast<ife_layer*>(SYS_MEMGET(count * sizeof(ife_layer), "Interface layers"));
     if (!built_.LAYERS) return fail(lines_.line(), "no memory for the layers");
@@ -146,7 +146,7 @@ class ife_loader {
     if (!text_line(text, "the second text")) return false;
     ss_set(layer.TEXT2, text);
     int32_t keycount;
-    if (!int_line(keycount, "the key count", 0, IFE_MAXKEYS, "more than 10001 keys")) return false;
+    if (!int_line(keycount, "the key count", 0, ife_max_keys, "more than 10001 keys")) return false;
     int32_t blend;
     if (!int_line(blend, "the blend mode", INT32_MIN, INT32_MAX, "")) return false;
     layer.BLEND = static_cast<uint8_t>(blend & 0xFF);

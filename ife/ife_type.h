@@ -11,14 +11,14 @@
 //   - the line is cut to its first 255 characters, then blanks (space, tab, CR, LF) are removed at
 //     both ends.
 // The lines, in order:
-//   1. the number of layers (decimal integer, 0 to IFE_MAXLAYERS)
+//   1. the number of layers (decimal integer, 0 to ife_max_layers)
 //   2. HEADERVALUE (decimal integer, stored, not used)
 //   then per layer, first drawn first (at the bottom):
 //   3. IMAGEFILE: an image name relative to the texture directory, or "RT" (the engine's frame-buffer
 //      copy, slot 0) or "GLOW" (the engine's glow texture); exact, case-sensitive
 //   4. TEXT1 (any text)
 //   5. TEXT2 (any text)
-//   6. the number of keys (decimal integer, 0 to IFE_MAXKEYS)
+//   6. the number of keys (decimal integer, 0 to ife_max_keys)
 //   7. the blend mode (decimal integer, low 8 bits kept): 0 off, 1 additive (ONE, ONE),
 //      2 alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), 3 (ONE_MINUS_SRC_ALPHA, SRC_ALPHA),
 //      4 (SRC_COLOR, ONE_MINUS_SRC_COLOR), any other value keeps the blending of the layer before
@@ -46,8 +46,8 @@
 #include "Modules/Base/shortstring.h"
 
 // Largest key count of a layer and layer count of an interface that a file may give.
-constexpr int32_t IFE_MAXKEYS = 10001;
-constexpr int32_t IFE_MAXLAYERS = 1001;
+constexpr int32_t ife_max_keys = 10001;
+constexpr int32_t ife_max_layers = 1001;
 
 // One keyframe: every value of a layer at one frame.
 struct ife_keys {

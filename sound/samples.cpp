@@ -7,7 +7,7 @@
 #include "bass.h"
 #include "sound/sound.h"
 
-SAMPLEENTRY SAMPLELIST[SAMPLECOUNT];
+SAMPLEENTRY SAMPLELIST[snd_sample_count];
 int32_t LASTSAMPLE = -1;
 
 namespace {
@@ -44,7 +44,7 @@ bool same_name(const char* a, const char* b) {
 struct EaxPreset {
   float mix, decay, damp;
 };
-const EaxPreset EAX_PRESETS[26] = {
+const EaxPreset eax_presets[26] = {
     {0.5f, 1.493f, 0.5f},     // generic
     {0.25f, 0.1f, 0.0f},      // padded cell
     {0.417f, 0.4f, 0.666f},   // room
@@ -77,7 +77,7 @@ const EaxPreset EAX_PRESETS[26] = {
 
 int32_t SAMPLELOAD(const char* PATH) {
   // A full bank refuses the sample rather than write past its end.
-  if (SOUNDDISABLED || LASTSAMPLE >= SAMPLECOUNT - 1) return -1;
+  if (SOUNDDISABLED || LASTSAMPLE >= snd_sample_count - 1) return -1;
   LASTSAMPLE++;
   SAMPLEENTRY& e = SAMPLELIST[LASTSAMPLE];
   e.SAMPLENAME = copy_text(PATH);
@@ -113,7 +113,7 @@ bool SAMPLEPLAYNAME(const char* NAME) {
 
 void EAXPRESET(int16_t PRESET) {
   if (PRESET >= 0 && PRESET <= 25) {
-    const EaxPreset& p = EAX_PRESETS[PRESET];
+    const EaxPreset& p = eax_presets[PRESET];
     BASS_SetEAXParameters(PRESET, p.mix, p.decay, p.damp);
   } else {
     // Reverb off: environment, decay and damping unchanged, mix 0.

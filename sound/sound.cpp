@@ -7,7 +7,7 @@
 #include "Modules/Base/random.h"
 #include "bass.h"
 
-MUSICENTRY MUSICLIST[MUSICCOUNT];
+MUSICENTRY MUSICLIST[snd_music_count];
 int32_t LASTMUSIC = -1;
 int32_t CURRENTMUSIC = -1;
 uint32_t MUSICSTREAM = 0;
@@ -16,7 +16,7 @@ bool SOUNDDISABLED = false;
 
 namespace {
 
-const DWORD LIBRARY_VERSION = 0x00050001u;  // 1.5: low word 1, high word 5
+const DWORD library_version = 0x00050001u;  // 1.5: low word 1, high word 5
 
 // A heap copy of TEXT that the entry owns; nil for an empty text.
 char* copy_text(const char* text) {
@@ -34,7 +34,7 @@ int32_t SOUNDINIT(uint16_t DEVICE, HWND WINDOW) {
   if (SOUNDDISABLED) return 2;
   memset(MUSICLIST, 0, sizeof MUSICLIST);
   memset(SAMPLELIST, 0, sizeof SAMPLELIST);
-  if (BASS_GetVersion() != LIBRARY_VERSION) {
+  if (BASS_GetVersion() != library_version) {
     SOUNDDISABLED = true;
     return 1;
   }
@@ -54,7 +54,7 @@ void SOUNDDONE() {
 
 int32_t MUSICADDFILE(const std::string& NAME) {
   // A full list refuses the entry rather than write past its end.
-  if (SOUNDDISABLED || LASTMUSIC >= MUSICCOUNT - 1) return -1;
+  if (SOUNDDISABLED || LASTMUSIC >= snd_music_count - 1) return -1;
   LASTMUSIC++;
   MUSICENTRY& e = MUSICLIST[LASTMUSIC];
   e.FROMMEMORY = 0;
@@ -64,7 +64,7 @@ int32_t MUSICADDFILE(const std::string& NAME) {
 }
 
 int32_t MUSICADDMEMORY(void* ADDRESS, int32_t LENGTH) {
-  if (SOUNDDISABLED || LASTMUSIC >= MUSICCOUNT - 1) return -1;
+  if (SOUNDDISABLED || LASTMUSIC >= snd_music_count - 1) return -1;
   LASTMUSIC++;
   MUSICENTRY& e = MUSICLIST[LASTMUSIC];
   e.FROMMEMORY = 1;
@@ -111,11 +111,11 @@ void CALLBACK MUSICENDSYNC(uint32_t handle, uint32_t channel, uint32_t data, uin
       for (; left > 0; left--) {
         int32_t choice = CURRENTMUSIC;
         if (LASTMUSIC >= 1) {
-          do choice = (int32_t)RANDOMRANGE((uint32_t)LASTMUSIC + 1);
+          do choice = (int32_t)base_random_range((uint32_t)LASTMUSIC + 1);
           while (choice == CURRENTMUSIC || (tried >> choice & 1u));
         }
         if (MUSICPLAY(choice)) break;
-        if (choice >= 0 && choice < MUSICCOUNT) tried |= 1u << choice;
+        if (choice >= 0 && choice < snd_music_count) tried |= 1u << choice;
       }
       break;
     }

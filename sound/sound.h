@@ -22,16 +22,16 @@ struct SAMPLEENTRY {
   uint32_t SAMPLEHANDLE;  // the library's handle; 0 when loading failed
 };
 
-const int32_t MUSICCOUNT = 32;
-const int32_t SAMPLECOUNT = 128;
+const int32_t snd_music_count = 32;
+const int32_t snd_sample_count = 128;
 
-extern MUSICENTRY MUSICLIST[MUSICCOUNT];
+extern MUSICENTRY MUSICLIST[snd_music_count];
 extern int32_t LASTMUSIC;     // last registered entry; -1: none
 extern int32_t CURRENTMUSIC;  // entry being played
 extern uint32_t MUSICSTREAM;  // the library's stream of the current music; 0: none
 extern int32_t ENDMODE;       // end of music: 0 nothing, 1 the same again, 2 another at random
 extern bool SOUNDDISABLED;    // start-up failed: every operation returns at once (but the three below)
-extern SAMPLEENTRY SAMPLELIST[SAMPLECOUNT];
+extern SAMPLEENTRY SAMPLELIST[snd_sample_count];
 extern int32_t LASTSAMPLE;  // last loaded sample; -1: none
 
 // Opens DEVICE: 0 success, 1 wrong library version, 2 device not opened (both disable the unit).

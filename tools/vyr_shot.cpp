@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
   std::string out = argv[1];
   // The demo's own start-up: units, window, every scene, camera, particle pool and overlay.
-  DEMOSTARTUP();
+  demo_startup();
   // VYR_SHOT_ANISO=1 draws with the driver's largest anisotropic filtering even on a software
   // rasteriser, to see what it costs there.
   if (getenv("VYR_SHOT_ANISO")) _QVX_ANISO = 1;

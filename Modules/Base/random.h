@@ -5,7 +5,7 @@
 
 #include <random>
 
-extern std::mt19937 RANDOMGEN;
+extern std::mt19937 base_random_gen;
 
 // A number in 0 to RANGE - 1: the next 32-bit output times RANGE, shifted right by 32.
-uint32_t RANDOMRANGE(uint32_t range);
+uint32_t base_random_range(uint32_t range);

@@ -35,7 +35,7 @@ uint8_t GLHAVEFSAA = 0;
 uint8_t GLHAVEPIXELSHADER = 0;
 uint8_t GLHAVEVERTEXSHADER = 0;
 
-std::string GLEXTENSIONS;
+std::string gl_extensions;
 
 namespace {
 
@@ -83,7 +83,7 @@ void* GETPROC(const char* NAME) {
 
 void GETEXT(const std::string& NAME, uint8_t& FLAG) {
   _LOG("[gl] - " + NAME + " : ");
-  FLAG = GLEXTENSIONS.find(NAME) != std::string::npos ? 1 : 0;
+  FLAG = gl_extensions.find(NAME) != std::string::npos ? 1 : 0;
   if (!FLAG) _LOG("not ");
   LOG("available");
 }
@@ -129,7 +129,7 @@ void list_dxtc() {
 
 void GLINITEXT() {
   const GLubyte* ext = glGetString ? glGetString(GL_EXTENSIONS) : nullptr;
-  GLEXTENSIONS = ext ? reinterpret_cast<const char*>(ext) : "";
+  gl_extensions = ext ? reinterpret_cast<const char*>(ext) : "";
   LOG("[gl] --- check extensions:");
   GETEXT("GL_EXT_compiled_vertex_array", GLHAVEARRAYLOCKING);
   GETEXT("GL_EXT_texture_cube_map", GLHAVECUBEMAP);

@@ -1326,7 +1326,7 @@ extern uint8_t GLHAVEPIXELSHADER;
 extern uint8_t GLHAVEVERTEXSHADER;
 
 // The extension string that GLINITEXT read from the driver (what GETEXT searches).
-extern std::string GLEXTENSIONS;
+extern std::string gl_extensions;
 
 // The GL unit's start-up: registers SYSGLINIT ("GL unit ...") and SYSGLDONE ("Uninit GL unit ...") at
 // level 2.
@@ -1340,7 +1340,7 @@ void SYSGLDONE();
 // before the GL library is bound).
 void* GETPROC(const char* NAME);
 // Logs "[gl] - NAME : available" or "... : not available" and sets FLAG to whether NAME occurs
-// anywhere in GLEXTENSIONS.
+// anywhere in gl_extensions.
 void GETEXT(const std::string& NAME, uint8_t& FLAG);
 // The extension check, once a context is current: reads the extension string, logs the checks, sets
 // the flags, lists the supported DXTC formats and binds the extension entry points.

@@ -43,8 +43,8 @@ State& state() {
 }
 
 DWORD new_handle(State& s, DWORD kind) {
-  DWORD id = s.next_id++ & ~KIND_MASK;
-  if (id == 0) id = s.next_id++ & ~KIND_MASK;
+  DWORD id = s.next_id++ & ~kind_mask;
+  if (id == 0) id = s.next_id++ & ~kind_mask;
   return kind | id;
 }
 

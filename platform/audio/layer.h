@@ -16,11 +16,11 @@ namespace bass_layer {
 
 // The kind of object a handle names, in its top four bits.
 enum : DWORD {
-  KIND_MASK = 0xF0000000u,
-  KIND_STREAM = 0x10000000u,
-  KIND_SAMPLE = 0x20000000u,
-  KIND_PLAYBACK = 0x30000000u,
-  KIND_SYNC = 0x40000000u,
+  kind_mask = 0xF0000000u,
+  kind_stream = 0x10000000u,
+  kind_sample = 0x20000000u,
+  kind_playback = 0x30000000u,
+  kind_sync = 0x40000000u,
 };
 
 // Encoded bytes: the caller's memory, or a copy of (part of) a file.

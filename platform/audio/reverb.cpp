@@ -8,22 +8,22 @@ namespace bass_layer {
 namespace {
 // Delay lengths at 44100 Hz, mutually prime so the echoes do not line up; the right channel's are
 // slightly longer to spread the tail across the stereo field.
-const int COMB_LEN[4] = {1116, 1188, 1277, 1356};
-const int ALLPASS_LEN[2] = {556, 441};
-const int STEREO_SPREAD = 23;
+const int comb_len[4] = {1116, 1188, 1277, 1356};
+const int allpass_len[2] = {556, 441};
+const int stereo_spread = 23;
 }  // namespace
 
 void Reverb::prepare(int rate) {
   rate_ = rate;
   for (int ch = 0; ch < 2; ch++) {
     for (int i = 0; i < 4; i++) {
-      size_t n = (size_t)((COMB_LEN[i] + ch * STEREO_SPREAD) * (double)rate / 44100.0) + 1;
+      size_t n = (size_t)((comb_len[i] + ch * stereo_spread) * (double)rate / 44100.0) + 1;
       comb_[ch][i].buf.assign(n, 0.0f);
       comb_[ch][i].pos = 0;
       comb_[ch][i].store = 0.0f;
     }
     for (int i = 0; i < 2; i++) {
-      size_t n = (size_t)((ALLPASS_LEN[i] + ch * STEREO_SPREAD) * (double)rate / 44100.0) + 1;
+      size_t n = (size_t)((allpass_len[i] + ch * stereo_spread) * (double)rate / 44100.0) + 1;
       allpass_[ch][i].buf.assign(n, 0.0f);
       allpass_[ch][i].pos = 0;
       allpass_[ch][i].feedback = 0.5f;

@@ -80,7 +80,7 @@ BASSDEF(HSAMPLE) BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD
   sample->max = max;
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.open) return 0;
-  sample->handle = new_handle(s, KIND_SAMPLE);
+  sample->handle = new_handle(s, kind_sample);
   HSAMPLE h = sample->handle;
   s.samples[h] = std::move(sample);
   return h;
@@ -97,7 +97,7 @@ BASSDEF(HCHANNEL) BASS_SamplePlay(HSAMPLE handle) {
     if (p.sample == it->second.get()) sounding++;
   if (sounding >= it->second->max) return 0;
   Playback p;
-  p.handle = new_handle(s, KIND_PLAYBACK);
+  p.handle = new_handle(s, kind_playback);
   p.sample = it->second.get();
   s.playbacks.push_back(p);
   return p.handle;

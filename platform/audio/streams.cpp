@@ -88,7 +88,7 @@ BASSDEF(HSTREAM) BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset,
   if (!st->convert) return 0;
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.open) return 0;
-  st->handle = new_handle(s, KIND_STREAM);
+  st->handle = new_handle(s, kind_stream);
   HSTREAM h = st->handle;
   s.streams[h] = std::move(st);
   return h;
@@ -130,16 +130,16 @@ BASSDEF(DWORD) BASS_ChannelIsActive(DWORD handle) {
   count_call();
   State& s = state();
   std::lock_guard<std::mutex> g(s.lock);
-  switch (handle & KIND_MASK) {
-    case KIND_STREAM: {
+  switch (handle & kind_mask) {
+    case kind_stream: {
       Stream* st = find_stream(s, handle);
       return st && st->playing ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
     }
-    case KIND_SAMPLE:
+    case kind_sample:
       for (const Playback& p : s.playbacks)
         if (p.sample->handle == handle) return BASS_ACTIVE_PLAYING;
       return BASS_ACTIVE_STOPPED;
-    case KIND_PLAYBACK:
+    case kind_playback:
       for (const Playback& p : s.playbacks)
         if (p.handle == handle) return BASS_ACTIVE_PLAYING;
       return BASS_ACTIVE_STOPPED;
@@ -153,7 +153,7 @@ BASSDEF(HSYNC) BASS_ChannelSetSync(DWORD handle, DWORD type, DWORD param, SYNCPR
   std::lock_guard<std::mutex> g(s.lock);
   Stream* st = find_stream(s, handle);
   if (!st || type != BASS_SYNC_END || !proc) return 0;
-  HSYNC h = new_handle(s, KIND_SYNC);
+  HSYNC h = new_handle(s, kind_sync);
   st->syncs.push_back({h, proc, user});
   return h;
 }

@@ -19,7 +19,7 @@ constexpr uint32_t FOURCC_DXT3 = fourcc_of('D', 'X', 'T', '3');
 constexpr uint32_t FOURCC_DXT5 = fourcc_of('D', 'X', 'T', '5');
 
 // The file: "DDS ", a 124-byte header, then the levels of the first surface, largest first.
-constexpr size_t HEADER_END = 128;
+constexpr size_t header_end = 128;
 constexpr uint32_t DDSD_MIPMAPCOUNT = 0x20000;
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1;
 constexpr uint32_t DDPF_FOURCC = 0x4;
@@ -143,8 +143,8 @@ void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]) {
 }
 
 TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int32_t* result) {
-  *result = TX_ERR_FORMAT;
-  if (size < HEADER_END || memcmp(data, "DDS ", 4) != 0) return nullptr;
+  *result = tx_err_format;
+  if (size < header_end || memcmp(data, "DDS ", 4) != 0) return nullptr;
   const uint8_t* h = data + 4;
   if (rd32(h) != 124) return nullptr;
   uint32_t flags = rd32(h + 4);
@@ -164,7 +164,7 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
   if (levels > chain) levels = chain;
 
   // Every level must lie in the file before anything is taken.
-  size_t offset = HEADER_END;
+  size_t offset = header_end;
   for (int l = 0; l < levels; ++l) {
     size_t bytes = level_of(int32_t(width), int32_t(height), l, bsize).bytes;
     if (bytes > size - offset) return nullptr;
@@ -179,35 +179,35 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
 
   TXBITMAP* b = new_bitmap();
   if (!b) {
-    *result = TX_ERR_MEMORY;
+    *result = tx_err_memory;
     return nullptr;
   }
-  b->SOURCE = TX_SOURCE_DDS;
+  b->SOURCE = tx_source_dds;
   b->FOURCC = int32_t(fourcc);
   b->WIDTH = int32_t(width);
   b->HEIGHT = int32_t(height);
   b->MIPMAP = levels;
   if (keep) {
-    b->TYP = TX_TYPE_BLOCKS;
+    b->TYP = tx_type_blocks;
     b->SUBTYPE = fourcc == FOURCC_DXT3   ? GL_RGBA_DXT3
                  : fourcc == FOURCC_DXT5 ? GL_RGBA_DXT5
                  : alpha                 ? GL_RGBA_DXT1
                                          : GL_RGB_DXT1;
   } else {
-    b->TYP = TX_TYPE_PIXELS;
+    b->TYP = tx_type_pixels;
     b->SUBTYPE = alpha ? 1 : 0;
   }
   // The bits per pixel of the decoded image in both cases, so that users tell alpha images apart alike.
   b->BPP = comp * 8;
 
-  offset = HEADER_END;
+  offset = header_end;
   for (int l = 0; l < levels; ++l) {
     Level lv = level_of(b->WIDTH, b->HEIGHT, l, bsize);
     size_t out_bytes = keep ? lv.bytes : size_t(lv.width) * size_t(lv.height) * comp;
     uint8_t* out = static_cast<uint8_t*>(malloc(out_bytes));
     if (!out) {
       free_bitmap(b);
-      *result = TX_ERR_MEMORY;
+      *result = tx_err_memory;
       return nullptr;
     }
     if (keep)
@@ -218,7 +218,7 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
     b->IMAGESIZE[l] = int32_t(out_bytes);
     offset += lv.bytes;
   }
-  *result = TX_OK;
+  *result = tx_ok;
   return b;
 }
 

@@ -76,20 +76,20 @@ bool png_chunks_fit(const uint8_t* d, size_t n) {
 }  // namespace
 
 TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* result) {
-  *result = TX_ERR_FORMAT;
+  *result = tx_err_format;
   if (size == 0 || size > size_t(INT_MAX)) return nullptr;
   int len = int(size);
   // libstb's flip flag is process-wide; pinned for this thread so that rows always come top first here.
   stbi_set_flip_vertically_on_load_thread(0);
-  if (source == TX_SOURCE_JPG && !jpeg_huffman_tables_fit(data, size)) return nullptr;
-  if (source == TX_SOURCE_PNG && !png_chunks_fit(data, size)) return nullptr;
+  if (source == tx_source_jpg && !jpeg_huffman_tables_fit(data, size)) return nullptr;
+  if (source == tx_source_png && !png_chunks_fit(data, size)) return nullptr;
   // The header first: dimensions are checked before any pixel memory is taken.
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &comp) || !size_ok(w, h)) return nullptr;
   // Grey images become RGB, grey with alpha RGBA.
   int want = (comp == 2 || comp == 4) ? 4 : 3;
   std::vector<uint8_t> jpeg;
-  if (source == TX_SOURCE_JPG) {
+  if (source == tx_source_jpg) {
     jpeg = jpeg_with_default_tables(data, size);
     if (jpeg.size() > size_t(INT_MAX)) return nullptr;
     data = jpeg.data();
@@ -109,14 +109,14 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
   if (!out) {
     stbi_image_free(px);
     free_bitmap(b);
-    *result = TX_ERR_MEMORY;
+    *result = tx_err_memory;
     return nullptr;
   }
   // stb_image gives the top row first, the record's order.
   memcpy(out, px, stride * size_t(h));
   stbi_image_free(px);
 
-  b->TYP = TX_TYPE_PIXELS;
+  b->TYP = tx_type_pixels;
   b->SUBTYPE = want == 4 ? 1 : 0;
   b->SOURCE = source;
   b->WIDTH = w;
@@ -125,7 +125,7 @@ TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* re
   b->MIPMAP = 1;
   b->IMAGESIZE[0] = int32_t(stride * size_t(h));
   b->IMAGE[0] = out;
-  *result = TX_OK;
+  *result = tx_ok;
   return b;
 }
 
@@ -139,7 +139,7 @@ void write_to_file(void* context, void* data, int size) {
 }  // namespace
 
 bool save_tga(FILE* f, const TXBITMAP* b) {
-  if (!b || b->TYP == TX_TYPE_BLOCKS || (b->BPP != 24 && b->BPP != 32) || !b->IMAGE[0]) return false;
+  if (!b || b->TYP == tx_type_blocks || (b->BPP != 24 && b->BPP != 32) || !b->IMAGE[0]) return false;
   if (!size_ok(b->WIDTH, b->HEIGHT)) return false;
   int comp = b->BPP / 8;
   size_t stride = size_t(b->WIDTH) * comp;

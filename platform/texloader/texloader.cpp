@@ -12,7 +12,7 @@ using namespace texloader;
 namespace {
 
 Options options;
-int32_t last_result = TX_OK;
+int32_t last_result = tx_ok;
 
 // Which reader a file goes to, by its first bytes, told apart as stb_image tells them apart (it takes
 // any file that starts with FF bytes and then D8 for a JPEG). Files of the other formats that stb_image
@@ -21,25 +21,25 @@ int32_t last_result = TX_OK;
 // TGA file.
 int32_t source_of(const uint8_t* d, size_t n) {
   auto starts = [&](const char* sig, size_t len) { return n >= len && memcmp(d, sig, len) == 0; };
-  if (starts("DDS ", 4)) return TX_SOURCE_DDS;
-  if (starts("\x89PNG\r\n\x1A\n", 8)) return TX_SOURCE_PNG;
+  if (starts("DDS ", 4)) return tx_source_dds;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return tx_source_png;
   if (n > 0 && d[0] == 0xFF) {
     size_t i = 1;
     while (i < n && d[i] == 0xFF) ++i;
-    if (i < n && d[i] == 0xD8) return TX_SOURCE_JPG;
+    if (i < n && d[i] == 0xD8) return tx_source_jpg;
   }
-  if (starts("BM", 2)) return TX_SOURCE_BMP;
+  if (starts("BM", 2)) return tx_source_bmp;
   if (starts("GIF8", 4) || starts("8BPS", 4) || starts("#?", 2) || starts("\x53\x80\xF6\x34", 4) ||
       starts("P5", 2) || starts("P6", 2))
     return 0;
-  return TX_SOURCE_TGA;
+  return tx_source_tga;
 }
 
 PXBITMAP load_memory(const uint8_t* data, size_t size) {
-  int32_t result = TX_ERR_FORMAT;
+  int32_t result = tx_err_format;
   PXBITMAP b = nullptr;
   int32_t source = data ? source_of(data, size) : 0;
-  if (source == TX_SOURCE_DDS)
+  if (source == tx_source_dds)
     b = load_dds(data, size, options, &result);
   else if (source != 0)
     b = load_stb(data, size, source, &result);
@@ -48,7 +48,7 @@ PXBITMAP load_memory(const uint8_t* data, size_t size) {
 }
 
 bool is_pixels(PXBITMAP b) {
-  return b && b->TYP != TX_TYPE_BLOCKS && (b->BPP == 24 || b->BPP == 32) && size_ok(b->WIDTH, b->HEIGHT);
+  return b && b->TYP != tx_type_blocks && (b->BPP == 24 || b->BPP == 32) && size_ok(b->WIDTH, b->HEIGHT);
 }
 
 // Pixels in level L of a pixel record, 0 when the level is missing or smaller than its size says.
@@ -79,8 +79,8 @@ TL_EXPORT int32_t txGetResult(void) { return last_result; }
 TL_EXPORT int32_t txGetVersion(void) { return 0x0100; }
 
 TL_EXPORT int32_t txInit(int32_t flags) {
-  last_result = TX_OK;
-  return TX_OK;
+  last_result = tx_ok;
+  return tx_ok;
 }
 
 // Options 0x83F0 (DXT1), 0x83F2 (DXT3) and 0x83F3 (DXT5): whether the GL takes that block format
@@ -103,51 +103,51 @@ TL_EXPORT void txOptions(int32_t option, int32_t value) {
 }
 
 TL_EXPORT PXBITMAP txLoad(const char* name) {
-  if (!name) return no_bitmap(TX_ERR_ARGUMENT);
+  if (!name) return no_bitmap(tx_err_argument);
   FILE* f = path_fopen(name, "rb");
-  if (!f) return no_bitmap(TX_ERR_OPEN);
+  if (!f) return no_bitmap(tx_err_open);
   long size = -1;
   if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-  if (size < 0 || size > MAX_FILE_SIZE || fseek(f, 0, SEEK_SET) != 0) {
+  if (size < 0 || size > max_file_size || fseek(f, 0, SEEK_SET) != 0) {
     fclose(f);
-    return no_bitmap(size > MAX_FILE_SIZE ? TX_ERR_FORMAT : TX_ERR_OPEN);
+    return no_bitmap(size > max_file_size ? tx_err_format : tx_err_open);
   }
   std::vector<uint8_t> data(size_t(size) + 1);
   size_t got = fread(data.data(), 1, size_t(size), f);
   fclose(f);
-  if (got != size_t(size)) return no_bitmap(TX_ERR_OPEN);
+  if (got != size_t(size)) return no_bitmap(tx_err_open);
   return load_memory(data.data(), got);
 }
 
 // The same as "txLoad" for a file already in memory.
 TL_EXPORT PXBITMAP txLoadMemory(const void* data, int32_t size) {
-  if (!data || size < 0) return no_bitmap(TX_ERR_ARGUMENT);
+  if (!data || size < 0) return no_bitmap(tx_err_argument);
   return load_memory(static_cast<const uint8_t*>(data), size_t(size));
 }
 
 // Releases the record and its levels and sets the caller's variable to nil.
 TL_EXPORT int32_t txFree(PXBITMAP* bitmap) {
-  if (!bitmap || !*bitmap) return fail(TX_ERR_ARGUMENT);
+  if (!bitmap || !*bitmap) return fail(tx_err_argument);
   free_bitmap(*bitmap);
   *bitmap = nullptr;
-  return TX_OK;
+  return tx_ok;
 }
 
 // Writes level 0 of a pixel record as a TGA file (the only format written; TYP is not used).
 // 1 when written, 0 when not.
 TL_EXPORT int32_t txSave(int32_t typ, const char* name, PXBITMAP bitmap) {
   if (!name || !is_pixels(bitmap) || level_pixels(bitmap, 0) == 0) {
-    fail(TX_ERR_ARGUMENT);
+    fail(tx_err_argument);
     return 0;
   }
   FILE* f = path_fopen(name, "wb");
   if (!f) {
-    fail(TX_ERR_OPEN);
+    fail(tx_err_open);
     return 0;
   }
   bool ok = save_tga(f, bitmap);
   if (fclose(f) != 0) ok = false;
-  last_result = ok ? TX_OK : TX_ERR_OPEN;
+  last_result = ok ? tx_ok : tx_err_open;
   return ok ? 1 : 0;
 }
 
@@ -165,9 +165,9 @@ TL_EXPORT int32_t txGetImageSize(PXBITMAP bitmap, int32_t level) {
 
 // A copy of the record with copies of its levels; nil when out of memory.
 TL_EXPORT PXBITMAP txDup(PXBITMAP bitmap) {
-  if (!bitmap) return no_bitmap(TX_ERR_ARGUMENT);
+  if (!bitmap) return no_bitmap(tx_err_argument);
   PXBITMAP copy = new_bitmap();
-  if (!copy) return no_bitmap(TX_ERR_MEMORY);
+  if (!copy) return no_bitmap(tx_err_memory);
   *copy = *bitmap;
   copy->PALETTE = nullptr;
   for (int l = 0; l < 13; ++l) {
@@ -176,26 +176,26 @@ TL_EXPORT PXBITMAP txDup(PXBITMAP bitmap) {
     copy->IMAGE[l] = static_cast<uint8_t*>(malloc(size_t(bitmap->IMAGESIZE[l])));
     if (!copy->IMAGE[l]) {
       free_bitmap(copy);
-      return no_bitmap(TX_ERR_MEMORY);
+      return no_bitmap(tx_err_memory);
     }
     memcpy(copy->IMAGE[l], bitmap->IMAGE[l], size_t(bitmap->IMAGESIZE[l]));
   }
-  last_result = TX_OK;
+  last_result = tx_ok;
   return copy;
 }
 
 // RGB pixels become RGBA with full alpha, every level.
 TL_EXPORT int32_t tx24to32(PXBITMAP bitmap) {
-  if (!is_pixels(bitmap) || bitmap->BPP != 24) return fail(TX_ERR_ARGUMENT);
+  if (!is_pixels(bitmap) || bitmap->BPP != 24) return fail(tx_err_argument);
   int32_t levels = levels_of(bitmap);
   for (int l = 0; l < levels; ++l)
-    if (level_pixels(bitmap, l) == 0) return fail(TX_ERR_ARGUMENT);
+    if (level_pixels(bitmap, l) == 0) return fail(tx_err_argument);
   uint8_t* out[13] = {};
   for (int l = 0; l < levels; ++l) {
     out[l] = static_cast<uint8_t*>(malloc(level_pixels(bitmap, l) * 4));
     if (!out[l]) {
       for (uint8_t* p : out) free(p);
-      return fail(TX_ERR_MEMORY);
+      return fail(tx_err_memory);
     }
   }
   for (int l = 0; l < levels; ++l) {
@@ -210,15 +210,15 @@ TL_EXPORT int32_t tx24to32(PXBITMAP bitmap) {
   }
   bitmap->BPP = 32;
   bitmap->SUBTYPE = 1;
-  return last_result = TX_OK;
+  return last_result = tx_ok;
 }
 
 // Eight-bit images are not handed out by this module.
-TL_EXPORT int32_t tx24to8(PXBITMAP bitmap) { return fail(TX_ERR_UNSUPPORTED); }
+TL_EXPORT int32_t tx24to8(PXBITMAP bitmap) { return fail(tx_err_unsupported); }
 
 // Every pixel's colour becomes its intensity (ITU-R 601 weights), alpha kept.
 TL_EXPORT int32_t txIntensity(PXBITMAP bitmap) {
-  if (!is_pixels(bitmap)) return fail(TX_ERR_ARGUMENT);
+  if (!is_pixels(bitmap)) return fail(tx_err_argument);
   int comp = bitmap->BPP / 8;
   for (int l = 0; l < levels_of(bitmap); ++l) {
     size_t n = level_pixels(bitmap, l);
@@ -228,17 +228,17 @@ TL_EXPORT int32_t txIntensity(PXBITMAP bitmap) {
       p[0] = p[1] = p[2] = y;
     }
   }
-  return last_result = TX_OK;
+  return last_result = tx_ok;
 }
 
 // Scaling is left to the GL (mipmaps); the module does not scale.
 TL_EXPORT int32_t txScale(PXBITMAP bitmap, int32_t width, int32_t height) {
-  return fail(TX_ERR_UNSUPPORTED);
+  return fail(tx_err_unsupported);
 }
 
 // Swaps the first and third component of every pixel.
 TL_EXPORT int32_t txBGR2RGB(PXBITMAP bitmap) {
-  if (!is_pixels(bitmap)) return fail(TX_ERR_ARGUMENT);
+  if (!is_pixels(bitmap)) return fail(tx_err_argument);
   int comp = bitmap->BPP / 8;
   for (int l = 0; l < levels_of(bitmap); ++l) {
     size_t n = level_pixels(bitmap, l);
@@ -249,5 +249,5 @@ TL_EXPORT int32_t txBGR2RGB(PXBITMAP bitmap) {
       p[2] = t;
     }
   }
-  return last_result = TX_OK;
+  return last_result = tx_ok;
 }

@@ -14,7 +14,7 @@
 // The record shared with the program: fields in this order, 32-bit integers, pointers as wide as the
 // platform's (140 bytes with 32-bit pointers, 200 with 64-bit ones).
 struct TXBITMAP {
-  int32_t TYP;      // TX_TYPE_BLOCKS or TX_TYPE_PIXELS
+  int32_t TYP;      // tx_type_blocks or tx_type_pixels
   int32_t SUBTYPE;  // block data: the GL internal format; pixels: 0 = RGB, 1 = RGBA
   int32_t SOURCE;   // the kind of file read (TX_SOURCE_...)
   int32_t FOURCC;   // a DDS file's four-character code, else 0
@@ -49,14 +49,14 @@ TL_EXPORT int32_t txBGR2RGB(PXBITMAP bitmap);
 
 namespace texloader {
 
-constexpr int32_t TX_TYPE_PIXELS = 0;
-constexpr int32_t TX_TYPE_BLOCKS = 5;
+constexpr int32_t tx_type_pixels = 0;
+constexpr int32_t tx_type_blocks = 5;
 
-constexpr int32_t TX_SOURCE_TGA = 1;
-constexpr int32_t TX_SOURCE_JPG = 2;
-constexpr int32_t TX_SOURCE_PNG = 3;
-constexpr int32_t TX_SOURCE_BMP = 4;
-constexpr int32_t TX_SOURCE_DDS = 5;
+constexpr int32_t tx_source_tga = 1;
+constexpr int32_t tx_source_jpg = 2;
+constexpr int32_t tx_source_png = 3;
+constexpr int32_t tx_source_bmp = 4;
+constexpr int32_t tx_source_dds = 5;
 
 // GL internal formats of the S3TC blocks, which are also the option numbers that say whether the GL
 // takes them.
@@ -66,22 +66,22 @@ constexpr int32_t GL_RGBA_DXT3 = 0x83F2;
 constexpr int32_t GL_RGBA_DXT5 = 0x83F3;
 
 // Results reported by "txGetResult".
-constexpr int32_t TX_OK = 0;
-constexpr int32_t TX_ERR_OPEN = 1;      // the file cannot be opened or read
-constexpr int32_t TX_ERR_FORMAT = 2;    // unknown, unsupported or damaged contents
-constexpr int32_t TX_ERR_MEMORY = 3;    // out of memory
-constexpr int32_t TX_ERR_ARGUMENT = 4;  // nil or unsuitable record
-constexpr int32_t TX_ERR_UNSUPPORTED = 5;
+constexpr int32_t tx_ok = 0;
+constexpr int32_t tx_err_open = 1;      // the file cannot be opened or read
+constexpr int32_t tx_err_format = 2;    // unknown, unsupported or damaged contents
+constexpr int32_t tx_err_memory = 3;    // out of memory
+constexpr int32_t tx_err_argument = 4;  // nil or unsuitable record
+constexpr int32_t tx_err_unsupported = 5;
 
 // Images larger than this are refused: each side at most 16384 pixels, at most 2^24 pixels in all
 // (64 MB of RGBA), so that a lying header cannot make the loader take gigabytes.
-constexpr int32_t MAX_SIDE = 16384;
-constexpr int64_t MAX_PIXELS = int64_t(1) << 24;
+constexpr int32_t max_side = 16384;
+constexpr int64_t max_pixels = int64_t(1) << 24;
 // Files larger than this are not read.
-constexpr long MAX_FILE_SIZE = 256L << 20;
+constexpr long max_file_size = 256L << 20;
 
 inline bool size_ok(int64_t w, int64_t h) {
-  return w >= 1 && h >= 1 && w <= MAX_SIDE && h <= MAX_SIDE && w * h <= MAX_PIXELS;
+  return w >= 1 && h >= 1 && w <= max_side && h <= max_side && w * h <= max_pixels;
 }
 
 // Which block formats the GL takes (set through "txOptions"); data in other formats is decoded.

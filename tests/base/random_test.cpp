@@ -5,7 +5,7 @@
 #include "Modules/Base/random.h"
 
 TEST(RandomGenerator, SeededWithZeroAndScaledByMultiplication) {
-  EXPECT_TRUE(RANDOMGEN == std::mt19937(0u)) << "nothing drew before this test";
+  EXPECT_TRUE(base_random_gen == std::mt19937(0u)) << "nothing drew before this test";
   const uint32_t first[] = {274, 296, 357, 422};
-  for (uint32_t expected : first) EXPECT_EQ(RANDOMRANGE(500), expected);
+  for (uint32_t expected : first) EXPECT_EQ(base_random_range(500), expected);
 }

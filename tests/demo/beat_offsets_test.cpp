@@ -7,8 +7,8 @@
 #include "demo/slots.h"
 
 TEST(BeatOffsets, BeginWithTheKnownValuesAndRepeat) {
-  RANDOMGEN.seed(0);  // the program's generator as it starts
-  FILLBEATOFFSETS();
+  base_random_gen.seed(0);  // the program's generator as it starts
+  demo_fill_beat_offsets();
   EXPECT_EQ(BEATOFFSETS[0], 274);
   EXPECT_EQ(BEATOFFSETS[1], 296);
   EXPECT_EQ(BEATOFFSETS[2], 357);
@@ -26,7 +26,7 @@ TEST(BeatOffsets, BeginWithTheKnownValuesAndRepeat) {
   }
   int32_t first[1001];
   std::copy(BEATOFFSETS, BEATOFFSETS + 1001, first);
-  RANDOMGEN.seed(0);
-  FILLBEATOFFSETS();
+  base_random_gen.seed(0);
+  demo_fill_beat_offsets();
   EXPECT_TRUE(std::equal(first, first + 1001, BEATOFFSETS));
 }

@@ -13,7 +13,7 @@
 
 TEST(SegmentFrames, EverySegmentShowsAPicture) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-  DEMOSTARTUP();
+  demo_startup();
   // A time inside each of the six segments, with a few frames before it as the running demo draws
   // them (particles and frame copies build up).
   for (int32_t t : {5000, 15000, 34000, 80000, 110000, 128000}) {

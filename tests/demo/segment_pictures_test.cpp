@@ -34,7 +34,7 @@ class DemoStarted : public testing::Environment {
   static void start() {
     if (started) return;
     started = true;
-    DEMOSTARTUP();
+    demo_startup();
   }
   static bool started;
 };

@@ -13,7 +13,7 @@ class Drawing : public ::testing::Test {
   void SetUp() override {
     test_gl_context(640, 480, true);
     if (HasFatalFailure()) return;
-    _QVX_RESETGLOBALS();
+    qvx_reset_globals();
     const GLenum off[] = {GL_BLEND, GL_ALPHA_TEST, GL_LIGHTING, GL_TEXTURE_2D, GL_CULL_FACE, GL_FOG,
                           GL_CLIP_PLANE0, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T};
     for (GLenum cap : off) glDisable(cap);

@@ -363,7 +363,7 @@ TEST(ObjectNames, EnableDisableAndIndexByName) {
 }
 
 TEST(EngineLevels, AreOnlyStored) {
-  _QVX_RESETGLOBALS();
+  qvx_reset_globals();
   _QVX_AMBIENT(0.1f, 0.2f, 0.3f);
   _QVX_IAMBIENT(0.4f, 0.5f, 0.6f);
   _QVX_MOVE(1, 2, 3);

@@ -70,14 +70,14 @@ TEST(Tracks, LinearCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
-    expect_vec(_QVX_LINEARTRACK(kTrack, 3, c.frame), c.x, c.y, c.z);
+    expect_vec(qvx_linear_track(kTrack, 3, c.frame), c.x, c.y, c.z);
   }
   // Keys at the ends of the int32 range: the segment length does not overflow.
   const _QVX_KEYVECTOR wide[2] = {{INT32_MIN, 0, 0, 0}, {INT32_MAX, 4, 0, 0}};
-  EXPECT_NEAR(_QVX_LINEARTRACK(wide, 2, 0).X, 2, 1e-5);
+  EXPECT_NEAR(qvx_linear_track(wide, 2, 0).X, 2, 1e-5);
   // A track of one key always gives that key.
-  expect_vec(_QVX_LINEARTRACK(kTrack + 1, 1, -100), 10, -10, 1);
-  expect_vec(_QVX_LINEARTRACK(kTrack + 1, 1, 100), 10, -10, 1);
+  expect_vec(qvx_linear_track(kTrack + 1, 1, -100), 10, -10, 1);
+  expect_vec(qvx_linear_track(kTrack + 1, 1, 100), 10, -10, 1);
 }
 
 TEST(Tracks, ObjectAndLightPositions) {
@@ -184,7 +184,7 @@ struct CameraFixture : ::testing::Test {
     s.CAMPOSEASE = eye_e;
     s.CAMTARGETEASE = tgt_e;
     _QVX_CAMEASE(s);
-    _QVX_RESETGLOBALS();
+    qvx_reset_globals();
   }
 
   void reference_projection(float* out) {
@@ -218,19 +218,19 @@ TEST_F(CameraFixture, PassVariants) {
   glGetFloatv(GL_MODELVIEW_MATRIX, view_w);
 
   struct Case {
-    _QVX_CAMVARIANT variant;
+    qvx_cam_variant variant;
     const float* proj;
     const float* view;
-  } cases[] = {{QVX_CAM_GLOBALSCALE, proj_g, view},
-               {QVX_CAM_PROJECTIONAXIS, proj_a, view},
-               {QVX_CAM_WORLDAXIS, proj, view_w}};
+  } cases[] = {{qvx_cam_global_scale, proj_g, view},
+               {qvx_cam_projection_axis, proj_a, view},
+               {qvx_cam_world_axis, proj, view_w}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
     CAMPOSITION = CAMTARGET = {0, 0, 0};
     glMatrixMode(GL_TEXTURE);
     glScalef(3, 3, 3);  // left over from earlier drawing: the set-up resets it
     glDisable(GL_DEPTH_TEST);
-    _QVX_PASSCAMERA(s, 50, c.variant);
+    qvx_pass_camera(s, 50, c.variant);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);

@@ -165,7 +165,7 @@ TEST_F(Flares, BillboardOfSize2Spans4UnitsAlongEachAxis) {
   b.finish();
   b.obj(0).POS = vec(0, 0, 0);
   b.obj(0).TEMPCOLOR = kFlareColour;
-  _QVX_PASSCAMERA(b.scene, 0, QVX_CAM_WORLDAXIS);
+  qvx_pass_camera(b.scene, 0, qvx_cam_world_axis);
   _QVX_CLEAR();
   _QVX_RENDERFLARES(b.scene, 0);
   // Corners 2 units from the centre, 48 pixels on this camera: a diamond |dx| + |dy| <= 48.
@@ -201,7 +201,7 @@ TEST_F(Flares, ViewAlongTheYAxisDrawsNoBillboard) {
   b.set_test_camera();  // looking along +y
   b.finish();
   b.obj(0).TEMPCOLOR = kFlareColour;
-  _QVX_PASSCAMERA(b.scene, 0, QVX_CAM_WORLDAXIS);
+  qvx_pass_camera(b.scene, 0, qvx_cam_world_axis);
   _QVX_CLEAR();
   _QVX_RENDERFLARES(b.scene, 0);
   EXPECT_PIXEL(read_pixel(320, 240), 0, 0, 0);

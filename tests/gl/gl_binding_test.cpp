@@ -106,7 +106,7 @@ TEST(GlBinding, ChecksTheRealDriver) {
   ASSERT_EQ(log.size(), 14u);
   EXPECT_EQ(log[0], "[gl] --- check extensions:");
   for (int i = 0; i < 12; ++i) {
-    bool present = GLEXTENSIONS.find(checked[i]) != std::string::npos;
+    bool present = gl_extensions.find(checked[i]) != std::string::npos;
     EXPECT_EQ(log[1 + i], std::string("[gl] - ") + checked[i] + " : " + (present ? "" : "not ") + "available");
   }
   // Mesa offers S3TC: the count of all its compressed formats, then the three the program uses.
@@ -178,7 +178,7 @@ TEST(GlBinding, ExtensionCheckCases) {
     EXPECT_EQ(SYS_MEMCOUNT("glInitExt: DDS Support", &bytes), 0);
   }
   // GETEXT on its own: one line, the flag set from the string GLINITEXT read.
-  GLEXTENSIONS = "GL_ARB_multisample GL_EXT_abgr";
+  gl_extensions = "GL_ARB_multisample GL_EXT_abgr";
   uint8_t flag = 0;
   StderrCapture cap;
   GETEXT("GL_EXT_abgr", flag);

@@ -55,7 +55,7 @@ void start_overlays() {
 }
 
 int32_t live_slot(int32_t name) {
-  for (int32_t i = 0; i < TXMAN_SLOTS; ++i)
+  for (int32_t i = 0; i < txman_slots; ++i)
     if (!TEXTURES[i].EMPTY && TEXTURES[i].UPLOADED && TEXTURES[i].TEXTURE == name) return i;
   return -1;
 }

@@ -15,15 +15,15 @@
 
 namespace {
 
-const uint8_t GREY[4] = {128, 128, 128, 255};
+const uint8_t grey[4] = {128, 128, 128, 255};
 
 int32_t blocks(const char* tag) { return SYS_MEMCOUNT(tag, nullptr); }
 
-const char* const LAYER_TAG = "Interface layers";
-const char* const KEY_TAG = "Animation keys for interface";
+const char* const layer_tag = "Interface layers";
+const char* const key_tag = "Animation keys for interface";
 
 // Two layers; the pieces are joined with the comment lines of each case between them.
-const char* const PIECES[] = {
+const char* const pieces[] = {
     "2\n7\n",
     "feher.tga\nfirst\nsecond\n2\n2\n",
     "0 512 384 0 0 1024 768 255 255 255 0\n",
@@ -34,7 +34,7 @@ const char* const PIECES[] = {
 TEST(IfeLoad, CommentLinesAreSkippedWherever) {
   start_overlays();
   IfeDir dir;
-  dir.write_tga("feher.tga", 2, 2, GREY);
+  dir.write_tga("feher.tga", 2, 2, grey);
   struct {
     const char* name;
     const char* comments[5];  // before each piece
@@ -47,7 +47,7 @@ TEST(IfeLoad, CommentLinesAreSkippedWherever) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text;
-    for (int i = 0; i < 5; ++i) text += std::string(c.comments[i]) + PIECES[i];
+    for (int i = 0; i < 5; ++i) text += std::string(c.comments[i]) + pieces[i];
     ife_interface iface = {};
     StderrCapture log;
     ife_status s = ife_load(iface, dir.write("a.ife", text), dir.texdir());
@@ -80,7 +80,7 @@ TEST(IfeLoad, CommentLinesAreSkippedWherever) {
 TEST(IfeLoad, LinesAreCutAt255CharactersAndTrimmed) {
   start_overlays();
   IfeDir dir;
-  dir.write_tga("feher.tga", 2, 2, GREY);
+  dir.write_tga("feher.tga", 2, 2, grey);
   const std::string long_text(300, 'a');
   // BLUE's fraction pushes ALPHA past the 255th character: it is cut off and reads as 0.
   const std::string long_key = "1 2 3 4 5 6 7 8 9 10." + std::string(250, '0') + " 255";
@@ -103,7 +103,7 @@ TEST(IfeLoad, ReservedNamesTakeTheEngineTexturesAndRtInLowerCaseIsAFile) {
   ASSERT_NE(_QVX_FRAME_BUFFER_TEXTURE[0], 0u);
   ASSERT_NE(_QVX_GLOW_TEXTURE, 0);
   IfeDir dir;
-  dir.write_tga("rt", 2, 2, GREY);
+  dir.write_tga("rt", 2, 2, grey);
   std::string key = "0 1 1 0 0 1 1 1 1 1 1\n";
   std::string text = "3\n0\nRT\n-\n-\n1\n0\n" + key + "GLOW\n-\n-\n1\n0\n" + key + "rt\n-\n-\n1\n0\n" + key;
   ife_interface iface = {};
@@ -130,7 +130,7 @@ GLint wrap_of(GLuint texture) {
 TEST(IfeLoad, ClampIsSetOnTheTextureBoundLast) {
   start_overlays();
   IfeDir dir;
-  dir.write_tga("img.tga", 2, 2, GREY);
+  dir.write_tga("img.tga", 2, 2, grey);
   const std::string key = "0 1 1 0 0 1 1 1 1 1 1\n";
   // A new image: its own texture.
   ife_interface a = {};
@@ -151,15 +151,15 @@ TEST(IfeLoad, ClampIsSetOnTheTextureBoundLast) {
 TEST(IfeLoad, TwoInterfacesShareAnImageAndFreeGivesEverythingBack) {
   start_overlays();
   IfeDir dir;
-  dir.write_tga("feher.tga", 2, 2, GREY);
-  const int32_t layers0 = blocks(LAYER_TAG), keys0 = blocks(KEY_TAG);
+  dir.write_tga("feher.tga", 2, 2, grey);
+  const int32_t layers0 = blocks(layer_tag), keys0 = blocks(key_tag);
   const std::string key = "0 1 1 0 0 1 1 1 1 1 1\n";
   ife_interface a = {}, b = {}, empty = {};
   ASSERT_TRUE(ife_load(a, dir.write("a.ife", one_layer("feher.tga", 0, 1, key)), dir.texdir()).ok());
   ASSERT_TRUE(ife_load(b, dir.write("b.ife", one_layer("feher.tga", 2, 0, "")), dir.texdir()).ok());
   ASSERT_TRUE(ife_load(empty, dir.write("c.ife", "0\n0\n"), dir.texdir()).ok());
-  EXPECT_EQ(blocks(LAYER_TAG), layers0 + 3);
-  EXPECT_EQ(blocks(KEY_TAG), keys0 + 2);  // a key count of 0 still takes its block
+  EXPECT_EQ(blocks(layer_tag), layers0 + 3);
+  EXPECT_EQ(blocks(key_tag), keys0 + 2);  // a key count of 0 still takes its block
   ASSERT_EQ(a.LAYERS[0].TEXTURE, b.LAYERS[0].TEXTURE);
   const int32_t slot = live_slot(a.LAYERS[0].TEXTURE);
   ASSERT_GE(slot, 0);
@@ -173,8 +173,8 @@ TEST(IfeLoad, TwoInterfacesShareAnImageAndFreeGivesEverythingBack) {
   ife_free(b);
   EXPECT_EQ(live_slot(texture), -1);
   ife_free(empty);
-  EXPECT_EQ(blocks(LAYER_TAG), layers0);
-  EXPECT_EQ(blocks(KEY_TAG), keys0);
+  EXPECT_EQ(blocks(layer_tag), layers0);
+  EXPECT_EQ(blocks(key_tag), keys0);
   // Freeing an empty record changes nothing.
   ife_free(empty);
   EXPECT_EQ(empty.LAYERCOUNT, 0);
@@ -183,7 +183,7 @@ TEST(IfeLoad, TwoInterfacesShareAnImageAndFreeGivesEverythingBack) {
 TEST(IfeLoad, UnusableFilesNameFileLineAndFaultAndGiveEverythingBack) {
   start_overlays();
   IfeDir dir;
-  dir.write_tga("img.tga", 2, 2, GREY);
+  dir.write_tga("img.tga", 2, 2, grey);
   const std::string head = "1\n0\nimg.tga\nt1\nt2\n";
   struct {
     const char* name;
@@ -209,7 +209,7 @@ TEST(IfeLoad, UnusableFilesNameFileLineAndFaultAndGiveEverythingBack) {
       {"second layer", "2\n0\nRT\n-\n-\n1\n0\n1 2 3\nimg.tga\n-\n-\nmany\n", 12,
        "the key count is not a decimal integer"},
   };
-  const int32_t layers0 = blocks(LAYER_TAG), keys0 = blocks(KEY_TAG);
+  const int32_t layers0 = blocks(layer_tag), keys0 = blocks(key_tag);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ife_interface iface = {};
@@ -223,9 +223,9 @@ TEST(IfeLoad, UnusableFilesNameFileLineAndFaultAndGiveEverythingBack) {
     EXPECT_EQ(s.message(), path + " line " + std::to_string(c.line) + ": " + c.what);
     EXPECT_EQ(iface.LAYERCOUNT, 77);
     EXPECT_EQ(iface.LAYERS, nullptr);
-    EXPECT_EQ(blocks(LAYER_TAG), layers0);
-    EXPECT_EQ(blocks(KEY_TAG), keys0);
-    for (int32_t i = 0; i < TXMAN_SLOTS; ++i) EXPECT_TRUE(TEXTURES[i].EMPTY) << "slot " << i;
+    EXPECT_EQ(blocks(layer_tag), layers0);
+    EXPECT_EQ(blocks(key_tag), keys0);
+    for (int32_t i = 0; i < txman_slots; ++i) EXPECT_TRUE(TEXTURES[i].EMPTY) << "slot " << i;
   }
 
   ife_interface iface = {};

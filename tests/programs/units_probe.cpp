@@ -4,7 +4,7 @@
 #include "demo/units.h"
 
 int main() {
-  UNITS_START();
+  demo_units_start();
   SYS_SYSINIT();
   SYS_SYSEXIT(0);
 }

@@ -21,7 +21,7 @@ Read read_bytes(const QvxBytes& q, const std::string& name = "case.qvx") {
   Read r;
   r.scene = zero_scene();
   StderrCapture cap;
-  EXPECT_TRUE(_QVX_READSCENEFILE(r.scene, path));
+  EXPECT_TRUE(qvx_read_scene_file(r.scene, path));
   r.log = cap.stop();
   return r;
 }

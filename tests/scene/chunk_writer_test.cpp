@@ -105,7 +105,7 @@ TEST(ChunkWriter, RoundTripReproducesEveryWrittenByte) {
   ASSERT_TRUE(_QVX_SAVESCENE(sample.s, first));
   _QVX_SCENE back = zero_scene();
   StderrCapture cap;
-  ASSERT_TRUE(_QVX_READSCENEFILE(back, first));
+  ASSERT_TRUE(qvx_read_scene_file(back, first));
   EXPECT_EQ(cap.stop(), "");
   // Writing what was read gives the same file: every field the writer writes came back unchanged.
   ASSERT_TRUE(_QVX_SAVESCENE(back, second));

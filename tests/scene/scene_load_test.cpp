@@ -35,9 +35,9 @@ Loaded load_file(const std::string& path) {
 
 Loaded save_and_load(const _QVX_SCENE& s, const std::string& name, uint8_t minor = 2) {
   const std::string path = temp_path(name);
-  _QVX_FILEVERSIONB = minor;
+  qvx_file_version_b = minor;
   EXPECT_TRUE(_QVX_SAVESCENE(s, path));
-  _QVX_FILEVERSIONB = 2;
+  qvx_file_version_b = 2;
   return load_file(path);
 }
 

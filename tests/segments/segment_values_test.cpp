@@ -46,11 +46,11 @@ TEST(SegmentValues, SegmentsAndTheirFramesAtTheBoundaries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
-    SEGMENTVALUES v = SEGMENTVALUESAT(c.time, offsets.v);
+    demo_segment_values v = demo_segment_values_at(c.time, offsets.v);
     EXPECT_EQ(v.SEGMENT, c.segment);
-    if (c.segment >= 2 && c.segment <= 5) EXPECT_FLOAT_EQ(v.OBJECTFRAME, c.object_frame);
-    if (c.segment == 2 || c.segment == 5) EXPECT_FLOAT_EQ(v.CAMERAFRAME, c.camera_frame);
-    EXPECT_FLOAT_EQ(v.OVERLAYTIME, c.overlay_time);
+    if (c.segment >= 2 && c.segment <= 5) EXPECT_FLOAT_EQ(v.object_frame, c.object_frame);
+    if (c.segment == 2 || c.segment == 5) EXPECT_FLOAT_EQ(v.camera_frame, c.camera_frame);
+    EXPECT_FLOAT_EQ(v.overlay_time, c.overlay_time);
   }
 }
 
@@ -81,13 +81,13 @@ TEST(SegmentValues, Segment3FramesRoundHalvesToEvenAndCutOncePerBeat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
-    SEGMENTVALUES v = SEGMENTVALUESAT(c.time, offsets.v);
+    demo_segment_values v = demo_segment_values_at(c.time, offsets.v);
     EXPECT_EQ(v.SEGMENT, 3);
     EXPECT_EQ(v.SEGFRAME, c.segframe);
     EXPECT_EQ(v.CUT, c.cut);
-    EXPECT_FLOAT_EQ(v.OBJECTFRAME, static_cast<float>(c.segframe));
-    EXPECT_FLOAT_EQ(v.CAMERAFRAME, static_cast<float>(c.segframe));
-    EXPECT_FLOAT_EQ(v.OVERLAYTIME, c.blur_time);
+    EXPECT_FLOAT_EQ(v.object_frame, static_cast<float>(c.segframe));
+    EXPECT_FLOAT_EQ(v.camera_frame, static_cast<float>(c.segframe));
+    EXPECT_FLOAT_EQ(v.overlay_time, c.blur_time);
   }
 }
 
@@ -102,10 +102,10 @@ TEST(SegmentValues, OneOfTheThreeAlternativesIsVisibleExceptAtFrames250And600) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.segframe);
-    SEGMENTVALUES v = SEGMENTVALUESAT(26700 + c.segframe * 10, offsets.v);
+    demo_segment_values v = demo_segment_values_at(26700 + c.segframe * 10, offsets.v);
     ASSERT_EQ(v.SEGFRAME, c.segframe);
-    EXPECT_EQ(v.VISIBLE62 != 0, c.v62);
-    EXPECT_EQ(v.VISIBLE63 != 0, c.v63);
-    EXPECT_EQ(v.VISIBLE64 != 0, c.v64);
+    EXPECT_EQ(v.visible62 != 0, c.v62);
+    EXPECT_EQ(v.visible63 != 0, c.v63);
+    EXPECT_EQ(v.visible64 != 0, c.v64);
   }
 }

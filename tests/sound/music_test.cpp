@@ -163,7 +163,7 @@ TEST_F(SoundUnit, Mode2ChoosesAnotherEntry) {
   std::set<int32_t> seen;
   for (int i = 0; i < 60; i++) {
     int32_t before = CURRENTMUSIC;
-    std::mt19937 draw = RANDOMGEN;
+    std::mt19937 draw = base_random_gen;
     int32_t expected;
     do expected = (int32_t)(((uint64_t)draw() * 3) >> 32);
     while (expected == before);

@@ -235,7 +235,7 @@ Bytes dds(const char* fourcc, uint32_t w, uint32_t h, uint32_t mipcount, const B
 }
 
 // DXT1 block: red and blue end points; rows of index 0, 1, 2, 3 from the top.
-const Bytes RED_BLUE_ROWS = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF};
+const Bytes red_blue_rows = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF};
 
 Bytes repeat(const Bytes& block, int n) {
   Bytes b;
@@ -325,7 +325,7 @@ TEST(TexLoader, DecodedDxtPixels) {
   set_dxt(0, 0, 0);
   // DXT1, four-colour mode: red, blue, 2/3 red + 1/3 blue, 1/3 red + 2/3 blue, one row each from the top.
   {
-    Loaded l(write_file("rb.dds", dds("DXT1", 4, 4, 1, RED_BLUE_ROWS)));
+    Loaded l(write_file("rb.dds", dds("DXT1", 4, 4, 1, red_blue_rows)));
     ASSERT_NE(l.b, nullptr);
     ASSERT_EQ(l.b->IMAGESIZE[0], 48);
     const Bytes top_to_bottom[4] = {{255, 0, 0}, {0, 0, 255}, {170, 0, 85}, {85, 0, 170}};
@@ -346,10 +346,10 @@ TEST(TexLoader, DecodedDxtPixels) {
   {
     Bytes dxt3(8, 0);
     dxt3[6] = 0x08;  // pixel 12 (bottom left): 8 → 136
-    dxt3.insert(dxt3.end(), RED_BLUE_ROWS.begin(), RED_BLUE_ROWS.end());
+    dxt3.insert(dxt3.end(), red_blue_rows.begin(), red_blue_rows.end());
     Bytes dxt5 = {255, 0, 0, 0, 0, 0, 0, 0};
     dxt5[2 + 4] = 0x20;  // pixel 12: bits 36-38 = index 2 → (6×255)/7 = 218
-    dxt5.insert(dxt5.end(), RED_BLUE_ROWS.begin(), RED_BLUE_ROWS.end());
+    dxt5.insert(dxt5.end(), red_blue_rows.begin(), red_blue_rows.end());
     Loaded l3(write_file("a3.dds", dds("DXT3", 4, 4, 1, dxt3)));
     Loaded l5(write_file("a5.dds", dds("DXT5", 4, 4, 1, dxt5)));
     ASSERT_NE(l3.b, nullptr);
@@ -390,7 +390,7 @@ TEST(TexLoader, KeptBlocksAreTheFileBytes) {
 
   // A height that leaves a partly filled row of blocks between full ones (12, level 1 of height 6) is
   // kept as blocks as well.
-  Bytes h12 = repeat(RED_BLUE_ROWS, 5);
+  Bytes h12 = repeat(red_blue_rows, 5);
   h12[8 * 3] = 7;  // the first block of level 1
   Loaded l12(write_file("h12.dds", dds("DXT1", 4, 12, 2, h12)));
   ASSERT_NE(l12.b, nullptr);
@@ -475,7 +475,7 @@ TEST(TexLoader, CutFilesGiveRecordOrNil) {
   Bytes jpg_px = src_image(3);
   std::string jpg = tmp_dir() + "/cut.jpg";
   stbi_write_jpg(jpg.c_str(), W, H, 3, jpg_px.data(), 90);
-  Bytes levels = repeat(RED_BLUE_ROWS, 5);
+  Bytes levels = repeat(red_blue_rows, 5);
   const Bytes files[] = {tga(4, true), read_file(stb_written("tga", 3)), read_file(stb_written("png", 4)),
                          read_file(stb_written("bmp", 3)), read_file(jpg), dds("DXT1", 8, 4, 4, levels)};
   for (const Bytes& f : files) {
@@ -506,7 +506,7 @@ TEST(TexLoader, SaveWritesTgaThatReadsBackAlike) {
 
   // Block data and a directory that does not exist are refused.
   set_dxt(1, 1, 1);
-  Loaded blocks(write_file("save_blocks.dds", dds("DXT1", 4, 4, 1, RED_BLUE_ROWS)));
+  Loaded blocks(write_file("save_blocks.dds", dds("DXT1", 4, 4, 1, red_blue_rows)));
   ASSERT_NE(blocks.b, nullptr);
   EXPECT_EQ(TXSAVE(0, tmp_dir() + "/blocks.tga", blocks.b), 0);
   EXPECT_EQ(TXSAVE(0, tmp_dir() + "/no/such/dir.tga", src.b), 0);

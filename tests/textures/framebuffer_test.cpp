@@ -79,12 +79,12 @@ TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
   for (uint32_t name : _QVX_FRAME_BUFFER_TEXTURE) {
     ASSERT_NE(name, 0u);
     glBindTexture(GL_TEXTURE_2D, name);
-    EXPECT_EQ(bound_level_width(0), _QVX_FBTEXWIDTH);
+    EXPECT_EQ(bound_level_width(0), qvx_fb_tex_width);
   }
   // Mesa takes sizes that are not powers of two; the child run below hides that from it.
   bool pot = getenv("VYR_FB_POWER_OF_TWO") != nullptr;
-  EXPECT_EQ(_QVX_FBTEXWIDTH, pot ? 1024 : 800);
-  EXPECT_EQ(_QVX_FBTEXHEIGHT, pot ? 1024 : 600);
+  EXPECT_EQ(qvx_fb_tex_width, pot ? 1024 : 800);
+  EXPECT_EQ(qvx_fb_tex_height, pot ? 1024 : 600);
   EXPECT_EQ(SYS_MEMCOUNT(" temporary texture data for framebuffer ", nullptr), 0);
 
   draw_picture();
@@ -96,7 +96,7 @@ TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
   // Another picture on the screen, then the copy drawn over it.
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], _QVX_FBTEXU, _QVX_FBTEXV);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], qvx_fb_tex_u, qvx_fb_tex_v);
   expect_pixel(100, 300, {255, 0, 0});
   expect_pixel(700, 300, {0, 0, 255});
   expect_pixel(399, 10, {255, 0, 0});
@@ -106,9 +106,9 @@ TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
   glClearColor(0, 1, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   _QVX_GETFRAMEBUFFER(1);
-  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], _QVX_FBTEXU, _QVX_FBTEXV);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[0], qvx_fb_tex_u, qvx_fb_tex_v);
   expect_pixel(100, 300, {255, 0, 0});
-  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[1], _QVX_FBTEXU, _QVX_FBTEXV);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[1], qvx_fb_tex_u, qvx_fb_tex_v);
   expect_pixel(100, 300, {0, 255, 0});
 }
 

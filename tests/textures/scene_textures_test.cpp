@@ -219,10 +219,10 @@ void write_scene(const std::string& path, int32_t faces, uint8_t minor) {
   s.CAMPOSITION = s.CAMTARGET = keys.data();
   s.LIGHT[0].POSKEYS = 2;
   s.LIGHT[0].POSITION = keys.data();
-  const uint8_t saved = _QVX_FILEVERSIONB;
-  _QVX_FILEVERSIONB = minor;
+  const uint8_t saved = qvx_file_version_b;
+  qvx_file_version_b = minor;
   ASSERT_TRUE(_QVX_SAVESCENE(s, path));
-  _QVX_FILEVERSIONB = saved;
+  qvx_file_version_b = saved;
 }
 
 size_t heap_in_use() {

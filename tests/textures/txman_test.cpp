@@ -11,7 +11,7 @@
 
 namespace {
 
-const uint8_t RED_OPAQUE[4] = {255, 0, 0, 255};
+const uint8_t red_opaque[4] = {255, 0, 0, 255};
 
 bool is_texture(int32_t name) { return glIsTexture(static_cast<GLuint>(name)) == GL_TRUE; }
 
@@ -23,7 +23,7 @@ std::string read_all(const std::string& path) {
 }
 
 int32_t slot_of(int32_t texture) {
-  for (int32_t i = 0; i < TXMAN_SLOTS; ++i)
+  for (int32_t i = 0; i < txman_slots; ++i)
     if (TEXTURES[i].TEXTURE == texture && !TEXTURES[i].EMPTY) return i;
   return -1;
 }
@@ -48,8 +48,8 @@ TEST(Txman, InitClearsEverySlot) {
 TEST(Txman, SharesByNameAndTypeAndCountsRequests) {
   start_textures();
   TempDir dir;
-  write_png(dir.file("a.png"), 4, 4, 4, RED_OPAQUE);
-  write_png(dir.file("A.png"), 4, 4, 4, RED_OPAQUE);
+  write_png(dir.file("a.png"), 4, 4, 4, red_opaque);
+  write_png(dir.file("A.png"), 4, 4, 4, red_opaque);
 
   int32_t t1 = TXMAN_LOAD(dir.file("a.png"), 1);
   int32_t t2 = TXMAN_LOAD(dir.file("a.png"), 1);
@@ -83,7 +83,7 @@ TEST(Txman, SharesByNameAndTypeAndCountsRequests) {
 TEST(Txman, LowestFreeSlotIsReused) {
   start_textures();
   TempDir dir;
-  for (const char* n : {"0.png", "1.png", "2.png", "3.png"}) write_png(dir.file(n), 2, 2, 3, RED_OPAQUE);
+  for (const char* n : {"0.png", "1.png", "2.png", "3.png"}) write_png(dir.file(n), 2, 2, 3, red_opaque);
   int32_t t0 = TXMAN_LOAD(dir.file("0.png"), 0);
   int32_t t1 = TXMAN_LOAD(dir.file("1.png"), 0);
   int32_t t2 = TXMAN_LOAD(dir.file("2.png"), 0);
@@ -115,7 +115,7 @@ TEST(Txman, UnreadableFileLogsFreesTheSlotAndGivesZero) {
   EXPECT_FALSE(TEXTURES[0].UPLOADED);
 
   // The slot is there for the next request.
-  write_png(dir.file("ok.png"), 2, 2, 3, RED_OPAQUE);
+  write_png(dir.file("ok.png"), 2, 2, 3, red_opaque);
   EXPECT_EQ(slot_of(TXMAN_LOAD(dir.file("ok.png"), 3)), 0);
 }
 
@@ -128,7 +128,7 @@ TEST(Txman, FullTableLogsAndGivesZero) {
     n.REQS = 1;
   }
   TempDir dir;
-  write_png(dir.file("one.png"), 2, 2, 3, RED_OPAQUE);
+  write_png(dir.file("one.png"), 2, 2, 3, red_opaque);
   StderrCapture cap;
   EXPECT_EQ(TXMAN_LOAD(dir.file("one.png"), 1), 0);
   std::string log = cap.stop();
@@ -140,7 +140,7 @@ TEST(Txman, FullTableLogsAndGivesZero) {
 TEST(Txman, TypesSetFiltersAndLevels) {
   start_textures();
   TempDir dir;
-  write_png(dir.file("s.png"), 16, 16, 4, RED_OPAQUE);
+  write_png(dir.file("s.png"), 16, 16, 4, red_opaque);
   struct Case {
     int32_t type;
     GLint mag, min;
@@ -206,7 +206,7 @@ TEST(Txman, StoredLevelsAreUploadedAsTheyAre) {
 TEST(Txman, InfoWritesEverySlotInUse) {
   start_textures();
   TempDir dir;
-  write_png(dir.file("i.png"), 2, 2, 3, RED_OPAQUE);
+  write_png(dir.file("i.png"), 2, 2, 3, red_opaque);
   int32_t t = TXMAN_LOAD(dir.file("i.png"), 3);
   ASSERT_NE(t, 0);
   TXMAN_INFO(dir.file("report.txt"));
@@ -223,7 +223,7 @@ TEST(Txman, InfoWritesEverySlotInUse) {
 TEST(Txman, ReleaseAllDeletesAndClears) {
   start_textures();
   TempDir dir;
-  write_png(dir.file("r.png"), 2, 2, 3, RED_OPAQUE);
+  write_png(dir.file("r.png"), 2, 2, 3, red_opaque);
   int32_t t = TXMAN_LOAD(dir.file("r.png"), 1);
   TXMAN_LOAD(dir.file("r.png"), 1);
   TXMAN_RELEASE_ALL();
@@ -238,8 +238,8 @@ TEST(Txman, ReloadAllUploadsAgainAndKeepsWhatCannotBeRead) {
   start_textures();
   TempDir dir;
   const uint8_t green[4] = {0, 255, 0, 255};
-  write_png(dir.file("keep.png"), 4, 4, 3, RED_OPAQUE);
-  write_png(dir.file("gone.png"), 4, 4, 3, RED_OPAQUE);
+  write_png(dir.file("keep.png"), 4, 4, 3, red_opaque);
+  write_png(dir.file("gone.png"), 4, 4, 3, red_opaque);
   int32_t keep = TXMAN_LOAD(dir.file("keep.png"), 1);
   int32_t gone = TXMAN_LOAD(dir.file("gone.png"), 3);
   write_png(dir.file("keep.png"), 8, 8, 4, green);

@@ -155,7 +155,7 @@ TEST(QvxImport, AxesTracksCameraAndLightOfTheGltfCube) {
   ASSERT_EQ(r.exit_code, 0) << r.output;
   test_start_base();
   _QVX_SCENE s = zero_scene();
-  ASSERT_TRUE(_QVX_READSCENEFILE(s, out));
+  ASSERT_TRUE(qvx_read_scene_file(s, out));
   ASSERT_EQ(s.OBJECTS, 1);
   const _QVX_OBJECT& o = s.OBJ[0];
   float lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};

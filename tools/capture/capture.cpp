@@ -65,7 +65,7 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
       }
     } else if (a == "--from" || a == "--to") {
       int32_t& ms = a == "--from" ? o.from_ms : o.to_ms;
-      if (!value() || !view_parse_seconds(v, DEMOLENGTH, ms)) {
+      if (!value() || !view_parse_seconds(v, demo_length, ms)) {
         error = a + ": expected seconds from 0 to 129 (for example 26.7)";
         return false;
       }
@@ -411,8 +411,8 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   s.fifo = av_audio_fifo_alloc(s.ac->sample_fmt, s.ac->ch_layout.nb_channels, s.ac->sample_rate);
 
   // The picture's place in the frame and its scaler.
-  s.place = view_fit(VIEW_WIDTH, VIEW_HEIGHT, o.width, o.height, true);
-  s.sws = sws_getContext(VIEW_WIDTH, VIEW_HEIGHT, AV_PIX_FMT_RGB24, s.place.w, s.place.h, AV_PIX_FMT_YUV420P,
+  s.place = view_fit(view_width, view_height, o.width, o.height, true);
+  s.sws = sws_getContext(view_width, view_height, AV_PIX_FMT_RGB24, s.place.w, s.place.h, AV_PIX_FMT_YUV420P,
                          SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   s.vframe->format = AV_PIX_FMT_YUV420P;
   s.vframe->width = o.width;
@@ -447,11 +447,11 @@ bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
   for (int p = 1; p < 3; ++p)
     for (int y = 0; y < f->height / 2; ++y) memset(f->data[p] + y * f->linesize[p], 128, static_cast<size_t>(f->width / 2));
   const uint8_t* src[1] = {rgb};
-  const int src_stride[1] = {VIEW_WIDTH * 3};
+  const int src_stride[1] = {view_width * 3};
   uint8_t* dst[3] = {f->data[0] + s.place.y * f->linesize[0] + s.place.x,
                      f->data[1] + s.place.y / 2 * f->linesize[1] + s.place.x / 2,
                      f->data[2] + s.place.y / 2 * f->linesize[2] + s.place.x / 2};
-  sws_scale(s.sws, src, src_stride, 0, VIEW_HEIGHT, dst, f->linesize);
+  sws_scale(s.sws, src, src_stride, 0, view_height, dst, f->linesize);
   f->pts = s.video_pts++;
   return s.encode(s.vc, s.vs, f, error);
 }

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   w.hidden = true;
   w.title = "vyr-capture";
   view_set_window_request(w);
-  DEMOSTARTUP(view_open_window);
+  demo_startup(view_open_window);
   SOUNDDONE();
   if (!view_make_target()) SYS_SYSEXIT(1);
 
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
   const int64_t frames = capture_frame_count(o);
   const int64_t audio_total = static_cast<int64_t>(o.to_ms - o.from_ms) * music.rate() / 1000;
   int64_t audio_done = 0;
-  std::vector<uint8_t> rgb(static_cast<size_t>(VIEW_WIDTH) * VIEW_HEIGHT * 3);
+  std::vector<uint8_t> rgb(static_cast<size_t>(view_width) * view_height * 3);
   std::vector<int16_t> pcm;
   progress bar(frames);
   bool ok = true;

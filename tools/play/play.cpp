@@ -16,7 +16,7 @@
 namespace {
 
 // The demo's music is 44.1 kHz 16-bit stereo: the audio layer's positions count its bytes.
-constexpr int64_t MUSIC_BYTES_PER_SECOND = 44100 * 4;
+constexpr int64_t music_bytes_per_second = 44100 * 4;
 
 int32_t base_time = 0;     // demo time at ANCHOR
 uint32_t anchor = 0;       // the timer's value when BASE_TIME held
@@ -58,7 +58,7 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
         return false;
       }
     } else if (a == "--start") {
-      if (!value(v) || !view_parse_seconds(v, DEMOLENGTH, o.start_ms)) {
+      if (!value(v) || !view_parse_seconds(v, demo_length, o.start_ms)) {
         error = "--start: expected seconds from 0 to 129 (for example 26.7)";
         return false;
       }
@@ -103,14 +103,14 @@ bool play_paused() { return paused; }
 
 void play_seek(int32_t time) {
   if (time < 0) time = 0;
-  if (time > DEMOLENGTH) time = DEMOLENGTH;
+  if (time > demo_length) time = demo_length;
   if (!muted && MUSICSTREAM) {
     // Music that has played to its end is started again before it is moved.
     if (BASS_ChannelIsActive(MUSICSTREAM) != BASS_ACTIVE_PLAYING) {
       MUSICPLAY(CURRENTMUSIC < 0 ? 0 : CURRENTMUSIC);
       if (paused) BASS_Stop();  // starting a stream resumes the output
     }
-    BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(time * MUSIC_BYTES_PER_SECOND / 1000) & ~3u);
+    BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(time * music_bytes_per_second / 1000) & ~3u);
   }
   base_time = time;
   anchor = timer_now();
@@ -141,5 +141,5 @@ void play_start(int32_t time, bool mute) {
 int32_t play_music_ms() {
   uint32_t pos = MUSICPOSITION();
   if (pos == 0xFFFFFFFFu) return -1;
-  return static_cast<int32_t>(static_cast<int64_t>(pos) * 1000 / MUSIC_BYTES_PER_SECOND);
+  return static_cast<int32_t>(static_cast<int64_t>(pos) * 1000 / music_bytes_per_second);
 }

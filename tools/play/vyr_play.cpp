@@ -26,7 +26,7 @@ namespace {
 // The line shown for a second after a seek or a pause: time and segment.
 std::string status_line(int32_t t) {
   char buf[96];
-  int segment = SEGMENTVALUESAT(t < DEMOLENGTH ? t : DEMOLENGTH - 1, BEATOFFSETS).SEGMENT;
+  int segment = demo_segment_values_at(t < demo_length ? t : demo_length - 1, BEATOFFSETS).SEGMENT;
   snprintf(buf, sizeof buf, "%d:%02d.%d / 2:09  segment %d%s", t / 60000, t / 1000 % 60, t / 100 % 10, segment,
            play_paused() ? "  paused" : "");
   return buf;
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   w.fullscreen = o.fullscreen;
   w.title = "vyr";
   view_set_window_request(w);
-  DEMOSTARTUP(view_open_window);
+  demo_startup(view_open_window);
   if (!view_make_target()) SYS_SYSEXIT(1);
 
   play_start(o.start_ms, o.mute);
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     SDL_Delay(0);
 
     // The first frame at or past the end is the last one, as in the demo, unless the player loops.
-    if (t >= DEMOLENGTH && !play_paused()) {
+    if (t >= demo_length && !play_paused()) {
       if (!o.loop) break;
       play_seek(0);
       drawn = false;

@@ -691,7 +691,7 @@ int cmd_import(int argc, char** argv) {
   std::string name = base_name(model);
   if (name.find('.') != std::string::npos) name.resize(name.find_last_of('.'));
   Importer(sc, model, textures, scale, fps).run(out, name);
-  return EXIT_OK;
+  return exit_ok;
 }
 
 }  // namespace qvxtool

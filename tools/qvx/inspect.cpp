@@ -209,7 +209,7 @@ int cmd_info(int argc, char** argv) {
   Args a = parse_args("info", argc, argv, 2, {}, {"json"});
   if (a.files.empty()) throw ToolError{"info: no scene file given (qvx info --help)"};
   const bool json = a.has("json");
-  int status = EXIT_OK;
+  int status = exit_ok;
   std::vector<std::string> out;
   for (const std::string& file : a.files) {
     _QVX_SCENE s;
@@ -222,7 +222,7 @@ int cmd_info(int argc, char** argv) {
         print_text(in, s);
     } catch (const ToolError& e) {
       fprintf(stderr, "qvx: %s\n", e.what.c_str());
-      status = EXIT_USAGE;
+      status = exit_usage;
     }
     fflush(stdout);
   }
@@ -262,7 +262,7 @@ int cmd_check(int argc, char** argv) {
     findings = findings || !lines.empty();
     fflush(stdout);
   }
-  return unreadable ? EXIT_USAGE : findings ? EXIT_FINDINGS : EXIT_OK;
+  return unreadable ? exit_usage : findings ? exit_findings : exit_ok;
 }
 
 int cmd_dump(int argc, char** argv) {
@@ -282,7 +282,7 @@ int cmd_dump(int argc, char** argv) {
   std::vector<std::string> lines = cap.stop();
   if (!lines.empty()) throw ToolError{"dump: " + lines[0]};
   printf("%sv\n%sf\n", base.c_str(), base.c_str());
-  return EXIT_OK;
+  return exit_ok;
 }
 
 int cmd_config(int argc, char** argv) {
@@ -298,10 +298,10 @@ int cmd_config(int argc, char** argv) {
     const std::string cfg = a.get("write");
     FILE* f = path_fopen(cfg.c_str(), "wb");
     if (f == nullptr) throw ToolError{"config: cannot create " + cfg};
-    bool ok = _QVX_SAVECONFIGFILE(s, f);
+    bool ok = qvx_save_config_file(s, f);
     if (fclose(f) != 0) ok = false;
     if (!ok) throw ToolError{"config: cannot write " + cfg};
-    return EXIT_OK;
+    return exit_ok;
   }
   const std::string cfg = a.get("apply"), out = a.get("out");
   require_readable(cfg);
@@ -313,7 +313,7 @@ int cmd_config(int argc, char** argv) {
   const bool saved = _QVX_SAVESCENE(s, out);
   std::vector<std::string> lines = save_cap.stop();
   if (!saved) throw ToolError{"config: " + (lines.empty() ? "cannot write " + out : lines[0])};
-  return EXIT_OK;
+  return exit_ok;
 }
 
 }  // namespace qvxtool

@@ -67,27 +67,27 @@ void usage(FILE* to) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     usage(stderr);
-    return qvxtool::EXIT_USAGE;
+    return qvxtool::exit_usage;
   }
   const std::string sub = argv[1];
   if (sub == "--help" || sub == "-h" || sub == "help") {
     usage(stdout);
-    return qvxtool::EXIT_OK;
+    return qvxtool::exit_ok;
   }
   for (const Sub& s : kSubs) {
     if (sub != s.name) continue;
     for (int i = 2; i < argc; ++i)
       if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
         fputs(s.usage, stdout);
-        return qvxtool::EXIT_OK;
+        return qvxtool::exit_ok;
       }
     try {
       return s.run(argc, argv);
     } catch (const qvxtool::ToolError& e) {
       fprintf(stderr, "qvx: %s\n", e.what.c_str());
-      return qvxtool::EXIT_USAGE;
+      return qvxtool::exit_usage;
     }
   }
   fprintf(stderr, "qvx: unknown subcommand %s (qvx --help)\n", sub.c_str());
-  return qvxtool::EXIT_USAGE;
+  return qvxtool::exit_usage;
 }

@@ -11,7 +11,7 @@
 namespace qvxtool {
 
 // Exit codes of every subcommand.
-enum { EXIT_OK = 0, EXIT_FINDINGS = 1, EXIT_USAGE = 2 };
+enum { exit_ok = 0, exit_findings = 1, exit_usage = 2 };
 
 // Thrown for a bad command line or an input that cannot be used: main prints "qvx: " + what as one
 // line and exits with code 2.

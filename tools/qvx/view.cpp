@@ -227,7 +227,7 @@ int cmd_view(int argc, char** argv) {
   SDL_DestroyWindow(win);
   SDL_Quit();
   if (shot_failed) throw ToolError{"view: cannot write " + shot};
-  return EXIT_OK;
+  return exit_ok;
 }
 
 }  // namespace qvxtool

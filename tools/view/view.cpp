@@ -86,11 +86,11 @@ bool view_make_target() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, VIEW_WIDTH, VIEW_HEIGHT, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, view_width, view_height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_before));
   glGenRenderbuffersEXT(1, &target_depth);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target_depth);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, VIEW_WIDTH, VIEW_HEIGHT);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, view_width, view_height);
   glGenFramebuffersEXT(1, &target_fbo);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target_fbo);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target_texture, 0);
@@ -101,26 +101,26 @@ bool view_make_target() {
     return false;
   }
   // Cleared as the window is at the start.
-  glViewport(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+  glViewport(0, 0, view_width, view_height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return true;
 }
 
 void view_bind_target() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target_fbo);
-  glViewport(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+  glViewport(0, 0, view_width, view_height);
 }
 
 void view_read_target(uint8_t* rgb) {
-  std::vector<uint8_t> rows(static_cast<size_t>(VIEW_WIDTH) * VIEW_HEIGHT * 3);
+  std::vector<uint8_t> rows(static_cast<size_t>(view_width) * view_height * 3);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target_fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, VIEW_WIDTH, VIEW_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   // OpenGL's rows go upwards.
-  const size_t stride = static_cast<size_t>(VIEW_WIDTH) * 3;
-  for (int y = 0; y < VIEW_HEIGHT; ++y)
-    std::copy(rows.begin() + static_cast<ptrdiff_t>((VIEW_HEIGHT - 1 - y) * stride),
-              rows.begin() + static_cast<ptrdiff_t>((VIEW_HEIGHT - y) * stride), rgb + y * stride);
+  const size_t stride = static_cast<size_t>(view_width) * 3;
+  for (int y = 0; y < view_height; ++y)
+    std::copy(rows.begin() + static_cast<ptrdiff_t>((view_height - 1 - y) * stride),
+              rows.begin() + static_cast<ptrdiff_t>((view_height - y) * stride), rgb + y * stride);
 }
 
 view_rect view_fit(int width, int height, int area_w, int area_h, bool even) {
@@ -173,7 +173,7 @@ void view_present(const std::string& line) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 
-  view_rect r = view_fit(VIEW_WIDTH, VIEW_HEIGHT, ww, wh);
+  view_rect r = view_fit(view_width, view_height, ww, wh);
   glViewport(r.x, r.y, r.w, r.h);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, target_texture);

@@ -8,13 +8,13 @@
 #include <string>
 
 // The picture the sequence draws, whatever the window or video size.
-const int VIEW_WIDTH = 800;
-const int VIEW_HEIGHT = 600;
+const int view_width = 800;
+const int view_height = 600;
 
 // The window view_open_window makes.
 struct view_window_request {
-  int width = VIEW_WIDTH;
-  int height = VIEW_HEIGHT;
+  int width = view_width;
+  int height = view_height;
   bool fullscreen = false;  // the desktop's own resolution, no display mode change
   bool hidden = false;      // never shown (the capture)
   const char* title = "vyr";
