@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/tracks.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// Copies of the frame buffer into textures, made on the GL side (no pixels come back into memory).
+// Clearing the frame buffer, and copies of it into textures made on the GL side (no pixels come back
+// into memory).
 #include "Quarvex/framebuffer.h"
 
 #include <string.h>
@@ -99,4 +100,10 @@ void _QVX_GETGLOW() {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(_QVX_GLOW_TEXTURE));
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, _QVX_GLOWSIZE, _QVX_GLOWSIZE, 0);
+}
+
+void _QVX_CLEAR() {
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_STENCIL_BUFFER_BIT);
 }

@@ -1,9 +1,12 @@
-// Copies of the frame buffer into textures: eight 800 x 600 frame-buffer textures (slot 0 is the one
-// overlays named "RT" and materials named "$framebuffer$.jpg" show) and a small glow texture taken from
-// the lower left corner of the picture. The texture names live in _QVX_FRAME_BUFFER_TEXTURE and
+// The frame buffer: clearing it, and copies of it into textures: eight 800 x 600 frame-buffer textures
+// (slot 0 is the one overlays named "RT" and materials named "$framebuffer$.jpg" show) and a small glow
+// texture taken from the lower left corner of the picture. The texture names live in _QVX_FRAME_BUFFER_TEXTURE and
 // _QVX_GLOW_TEXTURE (Quarvex/records.h).
 #pragma once
 #include <stdint.h>
+
+// Clears colour (to black, alpha 0), depth and stencil.
+void _QVX_CLEAR();
 
 // Creates the eight frame-buffer textures. Needs the current GL context.
 void _QVX_INITFRAMEBUFFER();

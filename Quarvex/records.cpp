@@ -1,4 +1,4 @@
-// The engine-wide variables with their initial values, and the engine's message procedure.
+// The engine-wide variables with their initial values and setters, and the engine's message procedure.
 #include "Quarvex/records.h"
 
 #include "Modules/Base/log.h"
@@ -50,6 +50,24 @@ void qvx_reset_globals() {
   MOUSEX = MOUSEY = 0;
   VERSIONA = 0;
   VERSIONB = 11;
+}
+
+void _QVX_AMBIENT(float R, float G, float B) {
+  _QVX_AMBIENT_R = R;
+  _QVX_AMBIENT_G = G;
+  _QVX_AMBIENT_B = B;
+}
+
+void _QVX_IAMBIENT(float R, float G, float B) {
+  _QVX_IAMBIENT_R = R;
+  _QVX_IAMBIENT_G = G;
+  _QVX_IAMBIENT_B = B;
+}
+
+void _QVX_MOVE(float X, float Y, float Z) {
+  _QVX_MOVE_X = X;
+  _QVX_MOVE_Y = Y;
+  _QVX_MOVE_Z = Z;
 }
 
 namespace _Quarvex {

@@ -254,6 +254,11 @@ extern uint8_t VERSIONA, VERSIONB;
 // Puts every engine-wide variable back to its initial value (the engine does this once at start-up).
 void qvx_reset_globals();
 
+// Set the engine-wide levels above; they are only stored.
+void _QVX_AMBIENT(float R, float G, float B);
+void _QVX_IAMBIENT(float R, float G, float B);
+void _QVX_MOVE(float X, float Y, float Z);
+
 namespace _Quarvex {
 // The engine's message procedure: writes STR as one log line and goes on (unlike the bindings' fatal
 // MSGBOX).

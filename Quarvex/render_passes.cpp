@@ -1,8 +1,9 @@
-// The scene passes and the engine operations beside them.
+// The scene passes: the main, selection, pick and mirror passes and the pass loop they share.
 #include "Quarvex/render_passes.h"
 
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/render_object.h"
 #include "Quarvex/tracks.h"
 
@@ -226,54 +227,4 @@ void _QVX_RENDERSCENEANIM_MIRROR(_QVX_SCENE SCENE, float FRAME, float MIRRORX, f
   glDisable(GL_BLEND);
 
   draw_all_but(SCENE, MIRROROBJECT, FRAME);
-}
-
-// A name argument holds at most 255 characters, as the object names do.
-static bool name_is(const _QVX_OBJECT& o, const std::string& name) {
-  const size_t n = name.size() > 255 ? 255 : name.size();
-  return o.NAME.len == n && name.compare(0, n, o.NAME.chars, n) == 0;
-}
-
-void _QVX_ENABLE(_QVX_SCENE& SCENE, const std::string& NAME) {
-  for (int32_t i = 0; i < SCENE.OBJECTS; i++) {
-    if (name_is(SCENE.OBJ[i], NAME)) SCENE.OBJ[i].VISIBLE = 1;
-  }
-}
-
-void _QVX_DISABLE(_QVX_SCENE& SCENE, const std::string& NAME) {
-  for (int32_t i = 0; i < SCENE.OBJECTS; i++) {
-    if (name_is(SCENE.OBJ[i], NAME)) SCENE.OBJ[i].VISIBLE = 0;
-  }
-}
-
-int32_t _QVX_INDEXBYNAME(const _QVX_SCENE& SCENE, const std::string& NAME) {
-  int32_t result = 65535;
-  for (int32_t i = 0; i < SCENE.OBJECTS; i++) {
-    if (name_is(SCENE.OBJ[i], NAME)) result = i;
-  }
-  return result;
-}
-
-void _QVX_AMBIENT(float R, float G, float B) {
-  _QVX_AMBIENT_R = R;
-  _QVX_AMBIENT_G = G;
-  _QVX_AMBIENT_B = B;
-}
-
-void _QVX_IAMBIENT(float R, float G, float B) {
-  _QVX_IAMBIENT_R = R;
-  _QVX_IAMBIENT_G = G;
-  _QVX_IAMBIENT_B = B;
-}
-
-void _QVX_MOVE(float X, float Y, float Z) {
-  _QVX_MOVE_X = X;
-  _QVX_MOVE_Y = Y;
-  _QVX_MOVE_Z = Z;
-}
-
-void _QVX_CLEAR() {
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glClear(GL_STENCIL_BUFFER_BIT);
 }

@@ -1,6 +1,5 @@
 // The scene passes: a whole scene at a frame, objects grouped by ascending pass number, with the camera,
-// the eight lights and each object's material render state; and the small engine operations beside
-// them (objects by name, engine-wide levels, clearing the frame).
+// the eight lights and each object's material render state.
 #pragma once
 #include <stdint.h>
 
@@ -22,20 +21,6 @@ int32_t _QVX_RENDERSCENEANIMPICK(_QVX_SCENE& SCENE, float FRAME);
 // added over it, then the scene itself. Works on a copy of the record; the arrays are the caller's.
 void _QVX_RENDERSCENEANIM_MIRROR(_QVX_SCENE SCENE, float FRAME, float MIRRORX, float MIRRORY,
                                  float MIRRORZ, float MIRROREDLEVEL, int32_t MIRROROBJECT);
-
-// Shows (ENABLE) or hides (DISABLE) every object named exactly NAME.
-void _QVX_ENABLE(_QVX_SCENE& SCENE, const std::string& NAME);
-void _QVX_DISABLE(_QVX_SCENE& SCENE, const std::string& NAME);
-// Index of the last object named exactly NAME; 65535 when none is.
-int32_t _QVX_INDEXBYNAME(const _QVX_SCENE& SCENE, const std::string& NAME);
-
-// Engine-wide levels; they are only stored.
-void _QVX_AMBIENT(float R, float G, float B);
-void _QVX_IAMBIENT(float R, float G, float B);
-void _QVX_MOVE(float X, float Y, float Z);
-
-// Clears colour (to black, alpha 0), depth and stencil.
-void _QVX_CLEAR();
 
 // Pieces the scene passes share with the shadow pass.
 // The scene's eight lights on GL_LIGHT0..7 at FRAME: positional, no spot, placed by the current

@@ -5,10 +5,10 @@
 #include <string.h>
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "Modules/Base/Base.h"
+#include "Quarvex/scene_memory.h"
 #include "path_open.h"
 
 const int32_t _QVX_ELEMENTSIZE[14] = {1, 1, 2, 4, 4, 8, 12, 16, 256, 12, 16, 20, 64, 1};
@@ -274,25 +274,6 @@ void read_count(_QVX_SCENE& s, uint8_t id, int32_t index, const Dest& d, const u
 }
 
 }  // namespace
-
-namespace {
-// Live blocks of _QVX_ALLOCTEMP: only these go back to the heap, so a block from anywhere else (a scene
-// release hands over the arrays of SYS_MemGet too) is left alone.
-std::unordered_set<void*>& temp_blocks() {
-  static std::unordered_set<void*> blocks;
-  return blocks;
-}
-}  // namespace
-
-void* _QVX_ALLOCTEMP(size_t size, const char* /*tag*/) {
-  void* block = malloc(size > 0 ? size : 1);
-  if (block != nullptr) temp_blocks().insert(block);
-  return block;
-}
-
-void _QVX_RELEASETEMP(void* block) {
-  if (block != nullptr && temp_blocks().erase(block) > 0) free(block);
-}
 
 void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
   int32_t head[4];

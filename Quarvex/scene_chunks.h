@@ -40,9 +40,3 @@ bool _QVX_SAVESCENE(const _QVX_SCENE& SCENE, const std::string& name);
 // Appends one chunk with packed size 0 to the unit's file: the size is _QVX_ELEMENTSIZE[code] * count
 // bytes from DATA (zeros when DATA is nil).
 void _QVX_WRITECHUNK(uint8_t code, uint8_t id, int32_t count, int32_t index, const void* data);
-
-// Temporary and working blocks of the scene unit, from the process heap; the tag is not kept.
-// _QVX_RELEASETEMP frees a block of _QVX_ALLOCTEMP and ignores any other block (arrays the reader took
-// from SYS_MemGet go back through SYS_MemFree).
-void* _QVX_ALLOCTEMP(size_t size, const char* tag);
-void _QVX_RELEASETEMP(void* block);

@@ -9,6 +9,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/scene_chunks.h"
+#include "Quarvex/scene_memory.h"
 #include "Quarvex/tracks.h"
 #include "Quarvex/vector_math.h"
 #include "path_open.h"

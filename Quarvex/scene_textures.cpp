@@ -7,6 +7,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/scene_chunks.h"
+#include "Quarvex/scene_memory.h"
 #include "Quarvex/txman.h"
 #include "path_open.h"
 

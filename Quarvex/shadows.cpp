@@ -2,6 +2,7 @@
 #include "Quarvex/shadows.h"
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/render_object.h"
 #include "Quarvex/render_passes.h"
 #include "Quarvex/tracks.h"

@@ -1,4 +1,4 @@
-// Keyframe tracks (linear for objects and lights, a cubic curve for the camera) and the camera set-up.
+// Keyframe tracks: linear for objects and lights, a cubic curve for the camera.
 #pragma once
 #include <stdint.h>
 
@@ -20,21 +20,3 @@ void _QVX_GETCAMANIM(_QVX_VECTOR& POSITION, _QVX_VECTOR& TARGET, const _QVX_SCEN
 // Fills CAMPOSEASE and CAMTARGETEASE (already allocated, one per key) from the camera keys: one sixth
 // of the chord around each key. A track of one key gets a zero ease vector.
 void _QVX_CAMEASE(_QVX_SCENE& SCENE);
-
-// The camera set-up the scene passes share; the variant says where the axis or global scale goes.
-enum qvx_cam_variant {
-  qvx_cam_global_scale = 0,     // _QVX_GSCALE on the projection
-  qvx_cam_projection_axis = 1,  // (_QVX_XSCALE, _QVX_YSCALE, _QVX_ZSCALE) on the projection
-  qvx_cam_world_axis = 2,       // the axis scale on the model-view matrix after the look-at
-};
-// Depth test on, texture and projection matrices reset, then qvx_pass_camera_lens. Uses the lens and
-// camera tracks of SCENE at FRAME and writes the engine-wide CAMPOSITION and CAMTARGET.
-void qvx_pass_camera(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant);
-// The set-up from the perspective on, onto whatever the projection matrix holds (the pick pass puts its
-// pick matrix there first). Leaves the model-view matrix selected.
-void qvx_pass_camera_lens(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant);
-
-// Stand-alone camera operations: projection (scaled by 0.00001) times look-at on the projection matrix,
-// model-view at identity; they do not write CAMPOSITION or CAMTARGET.
-void _QVX_SCENESETCAMANIM(const _QVX_SCENE& SCENE, float FRAME);
-void _QVX_SCENESETCAM(const _QVX_SCENE& SCENE, _QVX_VECTOR POSITION, _QVX_VECTOR TARGET);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/render_passes.h"
 #include "support/gl_context.h"
 #include "support/scene_build.h"

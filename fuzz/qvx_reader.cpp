@@ -17,6 +17,7 @@
 #include "Quarvex/records.h"
 #include "Quarvex/scene_chunks.h"
 #include "Quarvex/scene_load.h"
+#include "Quarvex/scene_memory.h"
 #include "Quarvex/tracks.h"
 
 namespace {

@@ -1,9 +1,11 @@
-// Message box and process exit of the Win32 subset.
+// Message box, process exit, current directory and Sleep of the Win32 subset.
 #include <windows.h>
 
 #include <SDL.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "path_open.h"
@@ -40,4 +42,16 @@ extern "C" void ExitProcess(UINT code) {
 extern "C" BOOL SetCurrentDirectoryA(LPCSTR path) {
   if (!path) return FALSE;
   return chdir(path_resolve(path).c_str()) == 0;
+}
+
+extern "C" void Sleep(DWORD ms) {
+  if (ms == 0) {
+    sched_yield();
+    return;
+  }
+  struct timespec ts;
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0) {
+  }
 }

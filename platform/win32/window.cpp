@@ -1,63 +1,28 @@
-// The window part of the Win32 subset on SDL2: classes, windows, the display mode, device contexts,
-// pixel formats, WGL contexts and the thread's message queue. Everything runs on the main thread, as
-// the callers do. See README.md for what each call keeps of its Windows meaning.
-#include <windows.h>
-
-#include <SDL.h>
-#include <sched.h>
+// The windows of the Win32 subset on SDL2: classes, windows, focus and the cursor. Everything runs on
+// the main thread, as the callers do. See README.md for what each call keeps of its Windows meaning.
 #include <stdlib.h>
-#include <string.h>
-#include <time.h>
 
-#include <algorithm>
-#include <deque>
 #include <map>
-#include <set>
-#include <string>
-#include <vector>
 
+#include "window_internal.h"
 #include "x11_visual.h"
 
-struct HDC__ {
-  HWND wnd;
-};
+namespace w32 {
 
-struct HWND__ {
-  SDL_Window* sdl = nullptr;
-  WNDPROC proc = nullptr;
-  std::string title;
-  DWORD style = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-  bool visible = false;
-  int pixel_format = 0;  // 0 until SetPixelFormat
-  HDC__ dc{};            // the window's own device context (CS_OWNDC)
-};
-
-struct HGLRC__ {
-  SDL_GLContext ctx = nullptr;
-  HWND wnd = nullptr;  // the window whose pixel format the context was made for
-};
+std::set<HWND> windows;
+HWND focus = nullptr;
+int cursor_count = 0;
 
 namespace {
 
 std::map<std::string, WNDCLASSA> classes;
-std::set<HWND> windows;
-std::deque<MSG> queue;
-std::vector<PIXELFORMATDESCRIPTOR> formats;  // formats handed out by ChoosePixelFormat, index - 1
-bool quit_posted = false;
-int quit_code = 0;
-int cursor_count = 0;
-HWND focus = nullptr;
-HGLRC current_rc = nullptr;
-HDC current_dc = nullptr;
-// The display mode set by ChangeDisplaySettingsA, applied to full-screen-sized popup windows.
-bool mode_set = false;
-SDL_DisplayMode mode{};
 
 void shutdown_video() {
   // Windows restores a temporary display mode when the process ends; SDL does it when video stops.
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+}  // namespace
 
 bool video_ready() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -92,29 +57,13 @@ bool video_ready() {
 
 bool live(HWND wnd) { return wnd && windows.count(wnd) != 0; }
 
-HWND window_of(SDL_Window* sdl) {
+static HWND window_of(SDL_Window* sdl) {
   for (HWND w : windows)
     if (w->sdl == sdl) return w;
   return nullptr;
 }
 
 HWND window_of_id(Uint32 id) { return window_of(SDL_GetWindowFromID(id)); }
-
-// A popup window at the origin with the size of the set mode covers the screen: it is shown full
-// screen in that mode.
-bool covers_mode(HWND w) {
-  return mode_set && (w->style & WS_POPUP) && w->x == 0 && w->y == 0 && w->w == mode.w && w->h == mode.h;
-}
-
-void apply_mode(HWND w) {
-  if (!w->sdl) return;
-  if (covers_mode(w)) {
-    SDL_SetWindowDisplayMode(w->sdl, &mode);
-    SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN);
-  } else {
-    SDL_SetWindowFullscreen(w->sdl, 0);
-  }
-}
 
 // Makes the SDL window of W with the GL attributes of its pixel format (or SDL's defaults before one is
 // set): X11 binds the visual when a window is created, so a window gets a new SDL window when its
@@ -157,82 +106,9 @@ bool make_sdl_window(HWND w) {
   return true;
 }
 
-// Windows' virtual key of an SDL key; 0 for keys the subset does not name.
-WPARAM virtual_key(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
-  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
-  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
-  switch (k) {
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    default: return 0;
-  }
-}
+}  // namespace w32
 
-void post(HWND wnd, UINT message, WPARAM w, LPARAM l) {
-  MSG m{};
-  m.hwnd = wnd;
-  m.message = message;
-  m.wParam = w;
-  m.lParam = l;
-  m.time = SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0;
-  queue.push_back(m);
-}
-
-// Moves what the window system reported into the thread's queue as window messages.
-void pump_events() {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_WINDOWEVENT: {
-        HWND w = window_of_id(e.window.windowID);
-        if (!w) break;
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) post(w, WM_CLOSE, 0, 0);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus = w;
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        HWND w = window_of_id(e.key.windowID);
-        if (!w) w = focus;
-        WPARAM vk = virtual_key(e.key.keysym.sym);
-        if (!w || !vk) break;
-        // Repeat count 1, the scan code in bits 16-23, the previous key state in bit 30, the
-        // transition state in bit 31.
-        LPARAM lp = 1 | (static_cast<LPARAM>(e.key.keysym.scancode & 0xFF) << 16);
-        if (e.key.repeat) lp |= 1L << 30;
-        if (e.type == SDL_KEYUP) lp |= (1L << 30) | (1L << 31);
-        post(w, e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, lp);
-        break;
-      }
-      default:
-        break;  // SDL_QUIT follows a window's close request, which became WM_CLOSE already
-    }
-  }
-}
-
-bool matches(const MSG& m, HWND wnd, UINT lo, UINT hi) {
-  if (wnd == reinterpret_cast<HWND>(-1)) {
-    if (m.hwnd) return false;
-  } else if (wnd && m.hwnd != wnd) {
-    return false;
-  }
-  if (lo == 0 && hi == 0) return true;
-  return m.message >= lo && m.message <= hi;
-}
-
-}  // namespace
+using namespace w32;
 
 extern "C" {
 
@@ -284,14 +160,9 @@ BOOL DestroyWindow(HWND wnd) {
   wnd->proc(wnd, WM_DESTROY, 0, 0);
   if (!live(wnd)) return TRUE;  // destroyed from inside its own WM_DESTROY
   windows.erase(wnd);
-  if (current_dc == &wnd->dc) {
-    SDL_GL_MakeCurrent(wnd->sdl, nullptr);
-    current_dc = nullptr;
-    current_rc = nullptr;
-  }
+  release_context_of(wnd);
   if (wnd->sdl) SDL_DestroyWindow(wnd->sdl);
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [wnd](const MSG& m) { return m.hwnd == wnd; }),
-              queue.end());
+  drop_messages(wnd);
   if (focus == wnd) focus = nullptr;
   delete wnd;
   return TRUE;
@@ -324,208 +195,6 @@ int ShowCursor(BOOL show) {
   cursor_count += show ? 1 : -1;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursor_count;
-}
-
-LONG ChangeDisplaySettingsA(DEVMODEA* dm, DWORD flags) {
-  if (!video_ready()) return DISP_CHANGE_FAILED;
-  if (!dm) {
-    // Back to the desktop's own mode.
-    mode_set = false;
-    for (HWND w : windows) apply_mode(w);
-    return DISP_CHANGE_SUCCESSFUL;
-  }
-  if (dm->dmSize < offsetof(DEVMODEA, dmICMMethod)) return DISP_CHANGE_BADPARAM;
-  SDL_DisplayMode want{};
-  SDL_GetDesktopDisplayMode(0, &want);
-  int bpp = 0;
-  if (dm->dmFields & DM_PELSWIDTH) want.w = static_cast<int>(dm->dmPelsWidth);
-  if (dm->dmFields & DM_PELSHEIGHT) want.h = static_cast<int>(dm->dmPelsHeight);
-  if (dm->dmFields & DM_BITSPERPEL) bpp = static_cast<int>(dm->dmBitsPerPel);
-  want.refresh_rate = (dm->dmFields & DM_DISPLAYFREQUENCY) ? static_cast<int>(dm->dmDisplayFrequency) : 0;
-  // Only a mode the display really offers, in the size asked for: else nothing changes.
-  SDL_DisplayMode got{};
-  if (!SDL_GetClosestDisplayMode(0, &want, &got) || got.w != want.w || got.h != want.h)
-    return DISP_CHANGE_BADMODE;
-  if (bpp && static_cast<int>(SDL_BYTESPERPIXEL(got.format)) * 8 != bpp && static_cast<int>(SDL_BITSPERPIXEL(got.format)) != bpp)
-    return DISP_CHANGE_BADMODE;
-  if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
-  mode = got;
-  mode_set = true;
-  for (HWND w : windows) apply_mode(w);
-  return DISP_CHANGE_SUCCESSFUL;
-}
-
-HDC GetDC(HWND wnd) { return live(wnd) ? &wnd->dc : nullptr; }
-
-int ReleaseDC(HWND wnd, HDC dc) { return live(wnd) && dc == &wnd->dc ? 1 : 0; }
-
-int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!dc || !live(dc->wnd) || !pfd) return 0;
-  if (pfd->iPixelType != PFD_TYPE_RGBA || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) return 0;
-  // The closest format the GL offers: 8 bits per colour channel, alpha only when asked for, depth and
-  // stencil as asked (within what drivers provide), no accumulation buffer unless asked.
-  PIXELFORMATDESCRIPTOR p{};
-  p.nSize = sizeof p;
-  p.nVersion = 1;
-  p.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (pfd->dwFlags & (PFD_DOUBLEBUFFER | PFD_STEREO));
-  p.iPixelType = PFD_TYPE_RGBA;
-  p.cRedBits = p.cGreenBits = p.cBlueBits = 8;
-  p.cRedShift = 16;
-  p.cGreenShift = 8;
-  p.cBlueShift = 0;
-  p.cAlphaBits = pfd->cAlphaBits ? 8 : 0;
-  p.cAlphaShift = pfd->cAlphaBits ? 24 : 0;
-  p.cColorBits = 32;
-  p.cDepthBits = pfd->cDepthBits == 0 ? 0 : (pfd->cDepthBits <= 16 ? 16 : 24);
-  p.cStencilBits = pfd->cStencilBits ? 8 : 0;
-  if (pfd->cAccumBits) {
-    p.cAccumBits = 64;
-    p.cAccumRedBits = p.cAccumGreenBits = p.cAccumBlueBits = p.cAccumAlphaBits = 16;
-  }
-  p.iLayerType = PFD_MAIN_PLANE;
-  for (size_t i = 0; i < formats.size(); ++i)
-    if (memcmp(&formats[i], &p, sizeof p) == 0) return static_cast<int>(i + 1);
-  formats.push_back(p);
-  return static_cast<int>(formats.size());
-}
-
-int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* pfd) {
-  if (format < 1 || format > static_cast<int>(formats.size())) return 0;
-  if (pfd && bytes >= sizeof *pfd) *pfd = formats[format - 1];
-  return static_cast<int>(formats.size());
-}
-
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!dc || !live(dc->wnd)) return FALSE;
-  if (format < 1 || format > static_cast<int>(formats.size())) return FALSE;
-  HWND w = dc->wnd;
-  if (w->pixel_format != 0) return w->pixel_format == format;  // set once per window
-  w->pixel_format = format;
-  if (!make_sdl_window(w)) {
-    w->pixel_format = 0;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-int GetPixelFormat(HDC dc) { return dc && live(dc->wnd) ? dc->wnd->pixel_format : 0; }
-
-HGLRC wglCreateContext(HDC dc) {
-  if (!dc || !live(dc->wnd) || dc->wnd->pixel_format == 0) return nullptr;
-  SDL_Window* prev_win = SDL_GL_GetCurrentWindow();
-  SDL_GLContext prev_ctx = SDL_GL_GetCurrentContext();
-  SDL_GLContext ctx = SDL_GL_CreateContext(dc->wnd->sdl);
-  if (!ctx) return nullptr;
-  // Creating a context does not make it current.
-  SDL_GL_MakeCurrent(prev_win, prev_ctx);
-  HGLRC rc = new HGLRC__;
-  rc->ctx = ctx;
-  rc->wnd = dc->wnd;
-  return rc;
-}
-
-BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
-  if (!rc) {
-    if (current_dc && live(current_dc->wnd)) SDL_GL_MakeCurrent(current_dc->wnd->sdl, nullptr);
-    else SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-    current_dc = nullptr;
-    current_rc = nullptr;
-    return TRUE;
-  }
-  if (!dc || !live(dc->wnd) || dc->wnd->pixel_format == 0) return FALSE;
-  if (SDL_GL_MakeCurrent(dc->wnd->sdl, rc->ctx) != 0) return FALSE;
-  current_dc = dc;
-  current_rc = rc;
-  return TRUE;
-}
-
-BOOL wglDeleteContext(HGLRC rc) {
-  if (!rc) return FALSE;
-  if (current_rc == rc) wglMakeCurrent(nullptr, nullptr);
-  SDL_GL_DeleteContext(rc->ctx);
-  delete rc;
-  return TRUE;
-}
-
-HGLRC wglGetCurrentContext(void) { return current_rc; }
-
-BOOL SwapBuffers(HDC dc) {
-  if (!dc || !live(dc->wnd) || !dc->wnd->sdl) return FALSE;
-  SDL_GL_SwapWindow(dc->wnd->sdl);
-  return TRUE;
-}
-
-BOOL PeekMessageA(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove) {
-  if (!msg) return FALSE;
-  pump_events();
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!matches(*it, wnd, filterMin, filterMax)) continue;
-    *msg = *it;
-    if (remove & PM_REMOVE) queue.erase(it);
-    return TRUE;
-  }
-  // The quit message comes when nothing else is waiting.
-  if (quit_posted && (wnd == nullptr || wnd == reinterpret_cast<HWND>(-1)) &&
-      ((filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
-    *msg = MSG{};
-    msg->message = WM_QUIT;
-    msg->wParam = static_cast<WPARAM>(quit_code);
-    if (remove & PM_REMOVE) quit_posted = false;
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-  WPARAM vk = msg->wParam;
-  WPARAM ch = 0;
-  bool shift = SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_SHIFT);
-  if (vk >= 'A' && vk <= 'Z') ch = shift ? vk : vk - 'A' + 'a';
-  else if (vk >= '0' && vk <= '9') ch = vk;
-  else if (vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE) ch = vk;
-  if (!ch) return FALSE;
-  // The character is posted to the queue and handled after the key message, as on Windows.
-  post(msg->hwnd, WM_CHAR, ch, msg->lParam);
-  return TRUE;
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-  if (!msg || !live(msg->hwnd)) return 0;
-  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-LRESULT SendMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!live(wnd)) return 0;
-  return wnd->proc(wnd, message, wParam, lParam);
-}
-
-BOOL PostMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (wnd && !live(wnd)) return FALSE;
-  post(wnd, message, wParam, lParam);
-  return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-  quit_posted = true;
-  quit_code = exitCode;
-}
-
-LRESULT DefWindowProcA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) DestroyWindow(wnd);
-  return 0;
-}
-
-void Sleep(DWORD ms) {
-  if (ms == 0) {
-    sched_yield();
-    return;
-  }
-  struct timespec ts;
-  ts.tv_sec = ms / 1000;
-  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  while (nanosleep(&ts, &ts) != 0) {
-  }
 }
 
 }  // extern "C"

@@ -2,8 +2,10 @@
 #include <cmath>
 #include <string>
 
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/render_object.h"
 #include "Quarvex/render_passes.h"
+#include "Quarvex/scene_objects.h"
 #include "drawing/drawing_fixture.h"
 #include "support/vyr_test.h"
 

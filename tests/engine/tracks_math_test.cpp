@@ -7,6 +7,7 @@
 
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/records.h"
 #include "Quarvex/tracks.h"
 #include "Quarvex/vector_math.h"

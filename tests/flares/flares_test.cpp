@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "Quarvex/camera.h"
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/render_passes.h"
 #include "Quarvex/tracks.h"
 #include "drawing/drawing_fixture.h"

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/render_passes.h"
 #include "Quarvex/scene_chunks.h"
 #include "Quarvex/scene_load.h"

@@ -1,4 +1,6 @@
 // The camera set-up: the shared step of the scene passes and the two stand-alone camera operations.
+#include "Quarvex/camera.h"
+
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
 #include "Quarvex/tracks.h"
