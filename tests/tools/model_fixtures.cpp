@@ -124,6 +124,53 @@ std::string write_gltf_cube(const std::string& dir, int point_lights, bool direc
   return dir + "/cube.gltf";
 }
 
+std::string write_glb_cube(const std::string& dir) {
+  const std::string gltf = write_gltf_cube(dir);
+  auto slurp = [](const std::string& path) {
+    std::string out;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    fclose(f);
+    return out;
+  };
+  std::string json = slurp(gltf), bin = slurp(dir + "/cube.bin");
+  const std::string png = slurp(dir + "/cube_red.png");
+  // The image goes into the binary chunk after the mesh data, as bufferView 6; the buffer has no URI.
+  const size_t image_offset = bin.size();
+  bin += png;
+  while (bin.size() % 4) bin.push_back('\0');
+  auto replace = [&json](const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    if (at != std::string::npos) json.replace(at, from.size(), to);
+  };
+  replace("\"images\": [{\"uri\": \"cube_red.png\"}]", "\"images\": [{\"bufferView\": 6, \"mimeType\": \"image/png\"}]");
+  replace("{\"uri\": \"cube.bin\", \"byteLength\": 888}", "{\"byteLength\": " + std::to_string(bin.size()) + "}");
+  replace("{\"buffer\": 0, \"byteOffset\": 852, \"byteLength\": 36}",
+          "{\"buffer\": 0, \"byteOffset\": 852, \"byteLength\": 36},\n    {\"buffer\": 0, \"byteOffset\": " +
+              std::to_string(image_offset) + ", \"byteLength\": " + std::to_string(png.size()) + "}");
+  while (json.size() % 4) json.push_back(' ');
+  std::vector<uint8_t> glb;
+  const uint32_t total = uint32_t(12 + 8 + json.size() + 8 + bin.size());
+  put(glb, uint32_t(0x46546C67));  // "glTF"
+  put(glb, uint32_t(2));
+  put(glb, total);
+  put(glb, uint32_t(json.size()));
+  put(glb, uint32_t(0x4E4F534A));  // "JSON"
+  glb.insert(glb.end(), json.begin(), json.end());
+  put(glb, uint32_t(bin.size()));
+  put(glb, uint32_t(0x004E4942));  // "BIN\0"
+  glb.insert(glb.end(), bin.begin(), bin.end());
+  // Only the .glb stays: everything the cube needs is inside it.
+  remove(gltf.c_str());
+  remove((dir + "/cube.bin").c_str());
+  remove((dir + "/cube_red.png").c_str());
+  write_file(dir + "/cube.glb", glb.data(), glb.size());
+  return dir + "/cube.glb";
+}
+
 std::string write_obj_cube(const std::string& dir) {
   write_red_png(dir);
   write_text(dir + "/cube.mtl", "newmtl red\nKd 1 1 1\nKa 0 0 0\nmap_Kd cube_red.png\n");

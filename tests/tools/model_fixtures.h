@@ -10,6 +10,9 @@
 // DIRECTIONAL, one directional light. Returns the path of the .gltf file.
 std::string write_gltf_cube(const std::string& dir, int point_lights = 1, bool directional = false);
 
+// The same cube as one DIR/cube.glb with its texture inside (the separate files are removed again).
+std::string write_glb_cube(const std::string& dir);
+
 // Writes DIR/cube.obj, DIR/cube.mtl and DIR/cube_red.png: the same cube with its texture, no camera,
 // no light, no animation (OBJ holds none). Returns the path of the .obj file.
 std::string write_obj_cube(const std::string& dir);

@@ -90,6 +90,7 @@ struct ModelCase {
 };
 
 std::string make_gltf(const std::string& dir) { return write_gltf_cube(dir); }
+std::string make_glb(const std::string& dir) { return write_glb_cube(dir); }
 std::string make_obj(const std::string& dir) { return write_obj_cube(dir); }
 std::string make_fbx(const std::string& dir) {
   const std::string fbx = write_fbx_cube(dir);
@@ -97,13 +98,14 @@ std::string make_fbx(const std::string& dir) {
   return fbx;
 }
 
-// Each format: the import says what it wrote, `qvx info` shows the cube, its texture, track, camera
+// Each format (glTF with its files beside it, glTF binary with the texture inside, OBJ, FBX): the import says what it wrote, `qvx info` shows the cube, its texture, track, camera
 // and light, the file loads, draws the red cube in the middle of the picture, and keeps every count
 // through a save and a load by the engine.
 TEST(QvxImport, CubeInEveryFormatLoadsDrawsAndRoundTrips) {
   test_gl_context(800, 600);
   const ModelCase cases[] = {
       {"gltf", make_gltf, 1, 3, 2, "\"fov\": 0.8, \"near\": 0.5, \"far\": 100"},
+      {"glb", make_glb, 1, 3, 2, "\"fov\": 0.8, \"near\": 0.5, \"far\": 100"},
       {"obj", make_obj, 0, 0, 2, ""},
       {"fbx", make_fbx, 1, 3, 2, "\"fov\": 0.8, \"near\": 0.5, \"far\": 100"},
   };
@@ -123,7 +125,9 @@ TEST(QvxImport, CubeInEveryFormatLoadsDrawsAndRoundTrips) {
     EXPECT_TRUE(contains(r.output, "\"lights\": {\"enabled\": " + std::to_string(c.lights))) << r.output;
     EXPECT_TRUE(contains(r.output, "\"eye\": {\"keys\": " + std::to_string(c.camkeys))) << r.output;
     EXPECT_TRUE(contains(r.output, "\"position\": {\"keys\": " + std::to_string(c.poskeys))) << r.output;
-    EXPECT_TRUE(contains(r.output, "\"textures\": [\"cube_red.png\"]")) << r.output;
+    // A texture inside the model is written out under the model's name.
+    EXPECT_TRUE(contains(r.output, std::string("\"textures\": [\"") + (c.format == std::string("glb") ? "cube_0.png" : "cube_red.png") + "\"]"))
+        << r.output;
     EXPECT_TRUE(contains(r.output, c.lens)) << r.output;
     // The texture was copied beside the scene's folder, where the engine looks.
     r = qvx({"check", out});

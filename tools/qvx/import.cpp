@@ -249,7 +249,10 @@ std::string Importer::texture_file(const std::string& source, const std::string&
   int w = 0, h = 0;
   std::vector<unsigned char> rgba;  // decoded pixels, when the source needs converting
   if (const aiTexture* emb = sc_->GetEmbeddedTexture(source.c_str())) {
-    const std::string stem = record_name(base_name(model_), "model");
+    // Named after the model file: its name without the extension and the texture's number.
+    std::string stem = base_name(model_);
+    if (!extension(stem).empty()) stem.resize(stem.size() - extension(stem).size() - 1);
+    stem = record_name(stem, "model");
     name = stem + "_" + std::to_string(copied_.size());
     if (emb->mHeight == 0) {
       // A compressed image file inside the model.
