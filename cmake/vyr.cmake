@@ -17,12 +17,15 @@ function(vyr_library name folder)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 endfunction()
 
-# vyr_module(name output_dir output_name sources...): a run-time module (shared library) in the run tree.
+# vyr_module(name output_dir output_name sources...): a run-time module (shared library) in the run tree,
+# NAME.so, or NAME.dll on Windows (its import library stays in the build tree).
 function(vyr_module name outdir outname)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES
-    PREFIX "" OUTPUT_NAME ${outname} SUFFIX ".so"
+    PREFIX "" OUTPUT_NAME ${outname} SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}
+    RUNTIME_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 endfunction()

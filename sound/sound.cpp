@@ -95,7 +95,7 @@ bool MUSICPLAY(int32_t INDEX) {
   return true;
 }
 
-void CALLBACK MUSICENDSYNC(uint32_t handle, uint32_t channel, uint32_t data, uint32_t user) {
+void CALLBACK MUSICENDSYNC(DWORD handle, DWORD channel, DWORD data, DWORD user) {
   switch (ENDMODE) {
     case 1:
       MUSICPLAY(CURRENTMUSIC);

@@ -48,7 +48,7 @@ void* MUSICDATA(int32_t INDEX);
 // Starts the entry as the current music, once, from its start.
 bool MUSICPLAY(int32_t INDEX);
 // The library's end-of-stream notification: applies ENDMODE. Its arguments are not used.
-void CALLBACK MUSICENDSYNC(uint32_t handle, uint32_t channel, uint32_t data, uint32_t user);
+void CALLBACK MUSICENDSYNC(DWORD handle, DWORD channel, DWORD data, DWORD user);
 // Position and level of MUSICSTREAM as the library gives them, unchecked (also when disabled).
 uint32_t MUSICPOSITION();
 uint32_t MUSICLEVEL();

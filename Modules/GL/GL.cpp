@@ -10,8 +10,9 @@
 #include "Modules/GL/gl_ext.inc"
 #undef GL_FUNC
 
-PFN_wglGetProcAddress wglGetProcAddress = nullptr;
+
 namespace gl_wgl {
+PFN_wglGetProcAddress wglGetProcAddress = nullptr;
 PFN_wglCopyContext wglCopyContext = nullptr;
 PFN_wglCreateContext wglCreateContext = nullptr;
 PFN_wglCreateLayerContext wglCreateLayerContext = nullptr;
@@ -57,7 +58,7 @@ void SYSGLINIT() {
 #define GL_FUNC(ret, name, params) bind_lib(name, #name);
 #include "Modules/GL/gl_core.inc"
 #undef GL_FUNC
-  bind_lib(wglGetProcAddress, "wglGetProcAddress");
+  bind_lib(gl_wgl::wglGetProcAddress, "wglGetProcAddress");
   bind_lib(gl_wgl::wglCopyContext, "wglCopyContext");
   bind_lib(gl_wgl::wglCreateContext, "wglCreateContext");
   bind_lib(gl_wgl::wglCreateLayerContext, "wglCreateLayerContext");
@@ -77,8 +78,8 @@ void GL_init() {
 }
 
 void* GETPROC(const char* NAME) {
-  if (!wglGetProcAddress || !NAME) return nullptr;
-  return wglGetProcAddress(NAME);
+  if (!gl_wgl::wglGetProcAddress || !NAME) return nullptr;
+  return gl_wgl::wglGetProcAddress(NAME);
 }
 
 void GETEXT(const std::string& NAME, uint8_t& FLAG) {

@@ -8,6 +8,14 @@
 
 #include <string>
 
+// The calling convention of the GL library's functions: the system's (__stdcall) on 32-bit Windows,
+// the C one everywhere else.
+#if defined(_WIN32)
+#define GLAPIENTRY __stdcall
+#else
+#define GLAPIENTRY
+#endif
+
 typedef uint32_t GLenum;
 typedef uint8_t GLboolean;
 typedef uint32_t GLbitfield;
@@ -1281,23 +1289,24 @@ typedef ptrdiff_t GLsizeiptr;
 // Each GL_FUNC line of the tables gives the type PFN_<name> and the variable <name>, nil until bound
 // and nil for every function the library or driver lacks.
 #define GL_FUNC(ret, name, params) \
-  typedef ret(*PFN_##name) params; \
+  typedef ret(GLAPIENTRY* PFN_##name) params; \
   extern PFN_##name name;
 #include "Modules/GL/gl_core.inc"
 #include "Modules/GL/gl_ext.inc"
 #undef GL_FUNC
 
 // The WGL functions of the GL library's table. The window code creates and binds its context through
-// the Win32 subset's own wglCreateContext/wglMakeCurrent/wglDeleteContext, so the table's variables of
-// those names live in a namespace of their own. "wglGetProcAddress" is the driver's address lookup.
-typedef void* (*PFN_wglGetProcAddress)(const char* name);
-extern PFN_wglGetProcAddress wglGetProcAddress;
+// wglCreateContext/wglMakeCurrent/wglDeleteContext of <windows.h>, which declares wglGetProcAddress as
+// well, so the table's variables of those names live in a namespace of their own.
+// "wglGetProcAddress" is the driver's address lookup.
 namespace gl_wgl {
-typedef int (*PFN_wglCopyContext)(void* src, void* dst, uint32_t mask);
-typedef void* (*PFN_wglCreateContext)(void* dc);
-typedef void* (*PFN_wglCreateLayerContext)(void* dc, int layer);
-typedef int (*PFN_wglDeleteContext)(void* rc);
-typedef int (*PFN_wglMakeCurrent)(void* dc, void* rc);
+typedef void*(GLAPIENTRY* PFN_wglGetProcAddress)(const char* name);
+typedef int(GLAPIENTRY* PFN_wglCopyContext)(void* src, void* dst, uint32_t mask);
+typedef void*(GLAPIENTRY* PFN_wglCreateContext)(void* dc);
+typedef void*(GLAPIENTRY* PFN_wglCreateLayerContext)(void* dc, int layer);
+typedef int(GLAPIENTRY* PFN_wglDeleteContext)(void* rc);
+typedef int(GLAPIENTRY* PFN_wglMakeCurrent)(void* dc, void* rc);
+extern PFN_wglGetProcAddress wglGetProcAddress;
 extern PFN_wglCopyContext wglCopyContext;
 extern PFN_wglCreateContext wglCreateContext;
 extern PFN_wglCreateLayerContext wglCreateLayerContext;

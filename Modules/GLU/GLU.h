@@ -8,7 +8,7 @@ struct TGLUNURBSOBJ;
 struct TGLUQUADRICOBJ;
 struct TGLUTRIANGULATOROBJ;
 // Callbacks are passed as plain procedures and cast by GLU to the kind the event needs.
-typedef void (*GLUCALLBACK)(void);
+typedef void(GLAPIENTRY* GLUCALLBACK)(void);
 
 #define GLU_EXT_object_space_tess 1
 #define GLU_EXT_nurbs_tessellator 1
@@ -105,7 +105,7 @@ typedef void (*GLUCALLBACK)(void);
 #define GLU_TESS_MAX_COORD 1.0e150
 
 #define GLU_FUNC(ret, name, params) \
-  typedef ret(*PFN_##name) params; \
+  typedef ret(GLAPIENTRY* PFN_##name) params; \
   extern PFN_##name name;
 #include "Modules/GLU/glu_funcs.inc"
 #undef GLU_FUNC

@@ -1,6 +1,7 @@
 // The window manager module binding: the module is opened by the name "WM", started at level 1 and
 // stopped at level 1; the demo opens its own window and uses nothing else of it.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 // List node of the module's lists.
@@ -44,6 +45,10 @@ static_assert(sizeof(wm_videomode_t) == 12, "wm_videomode_t is 12 bytes");
 static_assert(sizeof(wm_mouse_t) == 40, "wm_mouse_t is 40 bytes");
 static_assert(sizeof(wm_key_t) == 520, "wm_key_t is 520 bytes");
 static_assert(sizeof(wm_conf_t) == 20, "wm_conf_t is 20 bytes");
+// With 32-bit pointers: mouse at 8, key at 48, conf at 568, 588 bytes in all.
+static_assert(sizeof(void*) != 4 || (offsetof(wm_event_t, mouse) == 8 && offsetof(wm_event_t, key) == 48 &&
+                                     offsetof(wm_event_t, conf) == 568 && sizeof(wm_event_t) == 588),
+              "with 32-bit pointers wm_event_t is 588 bytes");
 
 typedef int32_t (*wmInit_t)(void);
 typedef int32_t (*wmDone_t)(void);

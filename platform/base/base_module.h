@@ -3,7 +3,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef _WIN32
+#define BASE_EXPORT extern "C" __declspec(dllexport)
+#else
 #define BASE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // What the module tells about the processor; filled by SYS_BaseInit.
 struct SYS_CPU_T {

@@ -9,7 +9,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#ifdef _WIN32
+#define TL_EXPORT extern "C" __declspec(dllexport)
+#else
 #define TL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 // The record shared with the program: fields in this order, 32-bit integers, pointers as wide as the
 // platform's (140 bytes with 32-bit pointers, 200 with 64-bit ones).

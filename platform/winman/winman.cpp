@@ -3,7 +3,11 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#ifdef _WIN32
+#define WM_EXPORT extern "C" __declspec(dllexport)
+#else
 #define WM_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

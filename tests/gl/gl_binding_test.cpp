@@ -92,7 +92,7 @@ TEST(GlBinding, ChecksTheRealDriver) {
   ASSERT_NE(GLULIB, nullptr);
   // Core and GLU entry points the program calls, and the extension ones it needs.
   for (void* p : {reinterpret_cast<void*>(glBegin), reinterpret_cast<void*>(glTexImage2D),
-                  reinterpret_cast<void*>(glReadPixels), reinterpret_cast<void*>(wglGetProcAddress),
+                  reinterpret_cast<void*>(glReadPixels), reinterpret_cast<void*>(gl_wgl::wglGetProcAddress),
                   reinterpret_cast<void*>(gluPerspective), reinterpret_cast<void*>(gluBuild2DMipmaps),
                   reinterpret_cast<void*>(gluGetString), reinterpret_cast<void*>(glGenBuffersARB),
                   reinterpret_cast<void*>(glBindBufferARB), reinterpret_cast<void*>(glBufferDataARB),
