@@ -1,5 +1,6 @@
-// The output device: opening and closing it, the mixer that SDL calls on its audio thread, the delivery
-// of end notifications on the caller's thread, and the environment reverb settings.
+// The device calls: opening and closing the output (through the side's output_*), the mixer that the
+// output's thread calls, the delivery of end notifications on the caller's thread, and the environment
+// reverb settings.
 #include <string.h>
 
 #include "bass_layer.h"
@@ -13,15 +14,13 @@ namespace bass_layer {
 
 namespace {
 std::atomic<DWORD> calls{0};
+}  // namespace
 
-// Fills SDL's output buffer: every playing stream and sample playback summed in float, the reverb
-// added, then clipped to 16 bits.
-void SDLCALL mix_callback(void*, Uint8* out, int len) {
+void mix_output(int16_t* pcm, int frames) {
   State& s = state();
   std::lock_guard<std::mutex> g(s.lock);
-  int frames = len / 4;
   if (!s.open || frames <= 0) {
-    memset(out, 0, (size_t)len);
+    if (frames > 0) memset(pcm, 0, (size_t)frames * 4);
     return;
   }
   s.mix.assign((size_t)frames * 2, 0.0f);
@@ -29,13 +28,11 @@ void SDLCALL mix_callback(void*, Uint8* out, int len) {
     if (entry.second->playing) mix_stream(s, *entry.second, s.mix.data(), frames);
   mix_playbacks(s, s.mix.data(), frames);
   s.reverb.process(s.mix.data(), frames, s.eax_mix);
-  int16_t* pcm = reinterpret_cast<int16_t*>(out);
   for (int i = 0; i < frames * 2; i++) {
     float v = s.mix[(size_t)i] * 32768.0f;
     pcm[i] = (int16_t)(v > 32767.0f ? 32767 : v < -32768.0f ? -32768 : (int)v);
   }
 }
-}  // namespace
 
 State& state() {
   static State s;
@@ -80,31 +77,10 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
     if (s.open) return FALSE;
   }
   if (freq < 8000 || freq > 192000) return FALSE;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FALSE;
-  const char* name = nullptr;  // SDL's default output
-  if (device > 0) {
-    if (device > SDL_GetNumAudioDevices(0) || !(name = SDL_GetAudioDeviceName(device - 1, 0))) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return FALSE;
-    }
-  }
-  SDL_AudioSpec want;
-  SDL_zero(want);
-  want.freq = (int)freq;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = mix_callback;
-  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always works at
-  // FREQ, 16-bit stereo.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, nullptr, 0);
-  if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return FALSE;
-  }
+  // The mixer always works at FREQ, 16-bit stereo; the output converts to what the hardware takes.
+  if (!output_open(device, (int)freq)) return FALSE;
   std::lock_guard<std::mutex> g(s.lock);
   s.open = true;
-  s.device = id;
   s.rate = (int)freq;
   s.reverb.prepare(s.rate);
   s.reverb.set(s.eax_decay, s.eax_damp);
@@ -113,39 +89,34 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
 
 namespace {
 
-// Pauses (1) or resumes (0) the open device; FALSE when none is open. SDL's device lock is held while
-// the mixer runs: it is never taken under the mixer's own lock.
-BOOL pause_device(int pause) {
+// Pauses or resumes the open device; FALSE when none is open. The output's own lock is held while the
+// mixer runs: it is never taken under the mixer's lock.
+BOOL pause_device(bool pause) {
   count_call();
   State& s = state();
-  SDL_AudioDeviceID id;
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.open) return FALSE;
-    id = s.device;
   }
-  SDL_PauseAudioDevice(id, pause);
+  output_pause(pause);
   return TRUE;
 }
 
 }  // namespace
 
-BASSDEF(BOOL) BASS_Start(void) { return pause_device(0); }
+BASSDEF(BOOL) BASS_Start(void) { return pause_device(false); }
 
-BASSDEF(BOOL) BASS_Stop(void) { return pause_device(1); }
+BASSDEF(BOOL) BASS_Stop(void) { return pause_device(true); }
 
 BASSDEF(void) BASS_Free(void) {
   count_call();
   State& s = state();
-  SDL_AudioDeviceID id;
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.open) return;
     s.open = false;
-    id = s.device;
-    s.device = 0;
   }
-  SDL_CloseAudioDevice(id);  // waits for the mixer to return
+  output_close();  // waits for the mixer to return
   std::map<DWORD, std::unique_ptr<Stream>> streams;
   std::map<DWORD, std::unique_ptr<Sample>> samples;
   {
@@ -156,7 +127,6 @@ BASSDEF(void) BASS_Free(void) {
   }
   streams.clear();
   samples.clear();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 BASSDEF(BOOL) BASS_Update(void) {

@@ -1,7 +1,11 @@
-// Inner state of the audio library stand-in: the open device, the streams, samples and playbacks the
-// mixer reads, and the lock that keeps the mixer thread and the callers apart.
+// Inner state of the audio library layer: the open device, the streams, samples and playbacks the
+// mixer reads, and the lock that keeps the mixer thread and the callers apart. This part (the handles,
+// streams, samples, mixer and reverb) is shared by every build; what differs is gathered at the end of
+// this file: the output device (SDL audio on Linux, waveOut on Windows), the decoders and the sample
+// converter (libvorbisfile and SDL on Linux, stb_vorbis and our own on Windows).
 #pragma once
-#include <SDL.h>
+#include <stddef.h>
+#include <stdint.h>
 
 #include <atomic>
 #include <map>
@@ -34,6 +38,9 @@ struct Source {
 // read (unknown or unreadable file, an offset past its end, empty data).
 bool open_source(BOOL mem, const void* file, DWORD offset, DWORD length, Source& src);
 
+// Whether the data starts as a RIFF WAVE file.
+bool is_wav(const Source& src);
+
 // PCM in the file's own sample format.
 class Decoder {
  public:
@@ -45,15 +52,33 @@ class Decoder {
   // To frame FRAME of the data (the end of the data included); false when it lies past the end or the
   // data cannot seek. The decoder stays where it was on failure.
   virtual bool seek(uint64_t frame) = 0;
-  int frame_bytes() const { return SDL_AUDIO_BITSIZE(format) / 8 * channels; }
+  int frame_bytes() const { return sample_bytes * channels; }
 
-  SDL_AudioFormat format = AUDIO_S16LSB;
+  uint32_t format = 0;   // the sample format, in the terms of the decoder's side and its converter
+  int sample_bytes = 2;  // bytes of one channel's sample
+  uint8_t silence = 0;   // the byte that silence is made of (0x80 for unsigned 8-bit samples)
   int channels = 0;
   int rate = 0;
 };
 
 // An Ogg Vorbis or WAV decoder for SRC (by its first bytes), or nullptr when it cannot be decoded.
 std::unique_ptr<Decoder> open_decoder(Source src);
+
+// A decoder's PCM to the output's: 16-bit stereo at the output rate. Fed in pieces, emptied in pieces.
+class Converter {
+ public:
+  virtual ~Converter() = default;
+  // Adds BYTES of the decoder's whole frames; false on failure.
+  virtual bool put(const uint8_t* data, size_t bytes) = 0;
+  // Converts what is held back for the resampler's filter as if the input ended here.
+  virtual void flush() = 0;
+  // Bytes of output ready.
+  virtual size_t available() = 0;
+  // Up to BYTES bytes of output frames into OUT; the bytes given.
+  virtual size_t get(uint8_t* out, size_t bytes) = 0;
+  // Forgets all input and output.
+  virtual void clear() = 0;
+};
 
 struct Sync {
   HSYNC handle;
@@ -62,10 +87,9 @@ struct Sync {
 };
 
 struct Stream {
-  ~Stream();
   HSTREAM handle = 0;
   std::unique_ptr<Decoder> decoder;
-  SDL_AudioStream* convert = nullptr;  // the file's format to the output's
+  std::unique_ptr<Converter> convert;  // the file's format to the output's
   bool playing = false;
   bool input_done = false;   // the decoder is exhausted and the converter flushed
   bool end_due = false;      // played to its end; the notifications wait for BASS_Update
@@ -93,7 +117,6 @@ struct Playback {
 struct State {
   std::mutex lock;  // guards everything below against the mixer thread
   bool open = false;
-  SDL_AudioDeviceID device = 0;
   int rate = 44100;
   std::map<DWORD, std::unique_ptr<Stream>> streams;
   std::map<DWORD, std::unique_ptr<Sample>> samples;
@@ -115,15 +138,37 @@ DWORD new_handle(State& s, DWORD kind);
 // Counts one call of the library's interface.
 void count_call();
 
+// Fills OUT with the next FRAMES 16-bit stereo output frames: every playing stream and sample playback
+// summed, the reverb added, clipped. Called by the output device's thread; takes the lock.
+void mix_output(int16_t* out, int frames);
+
 // Adds the stream's / playbacks' next FRAMES output frames to MIX (mixer thread, lock held).
 void mix_stream(State& s, Stream& st, float* mix, int frames);
 void mix_playbacks(State& s, float* mix, int frames);
 
 // Ends the input of CONVERT after DECODED_BYTES of DECODER's data: silence that pushes the
 // resampler's held-back frames out, then a flush. The output frames that belong to the data.
-uint64_t finish_input(SDL_AudioStream* convert, const Decoder& decoder, uint64_t decoded_bytes, int rate);
+uint64_t finish_input(Converter& convert, const Decoder& decoder, uint64_t decoded_bytes, int rate);
 
 // Peak level word pair of a block of 16-bit stereo frames.
 uint32_t peak_level(const int16_t* pcm, size_t frames);
+
+// ---- What each side provides ----
+
+// Decoders of the side (see open_decoder): nullptr when SRC cannot be decoded.
+std::unique_ptr<Decoder> open_ogg_decoder(Source src);
+std::unique_ptr<Decoder> open_wav_decoder(Source src);
+
+// A converter from DECODER's format to 16-bit stereo at RATE Hz, or nullptr.
+std::unique_ptr<Converter> new_converter(const Decoder& decoder, int rate);
+
+// The output device: opens DEVICE (0 or -1 the default, n >= 1 the n-th the system lists) for 16-bit
+// stereo at RATE Hz, paused; from then on its thread calls mix_output for every block it plays. False
+// when there is no such device. Never called with the lock held.
+bool output_open(int device, int rate);
+// Pauses (true) or resumes (false) the open device.
+void output_pause(bool pause);
+// Closes the device; returns once the mixer is no longer called.
+void output_close();
 
 }  // namespace bass_layer

@@ -27,29 +27,20 @@ namespace {
 
 // The whole of DECODER's data at RATE Hz, 16-bit stereo.
 bool convert_all(Decoder& decoder, int rate, std::vector<int16_t>& out) {
-  SDL_AudioStream* conv = SDL_NewAudioStream(decoder.format, (Uint8)decoder.channels, decoder.rate,
-                                             AUDIO_S16SYS, 2, rate);
+  std::unique_ptr<Converter> conv = new_converter(decoder, rate);
   if (!conv) return false;
-  bool ok = true;
   uint8_t buf[16384];
   const size_t chunk = sizeof buf - sizeof buf % (size_t)decoder.frame_bytes();
   uint64_t decoded = 0;
   while (size_t n = decoder.read(buf, chunk)) {
-    if (SDL_AudioStreamPut(conv, buf, (int)n) != 0) {
-      ok = false;
-      break;
-    }
+    if (!conv->put(buf, n)) return false;
     decoded += n;
   }
-  if (ok) {
-    uint64_t total = finish_input(conv, decoder, decoded, rate);
-    out.resize((size_t)total * 2);
-    int got = SDL_AudioStreamGet(conv, out.data(), (int)(out.size() * sizeof(int16_t)));
-    ok = got >= 0;
-    if (ok) out.resize((size_t)got / 4 * 2);
-  }
-  SDL_FreeAudioStream(conv);
-  return ok;
+  uint64_t total = finish_input(*conv, decoder, decoded, rate);
+  out.resize((size_t)total * 2);
+  size_t got = conv->get(reinterpret_cast<uint8_t*>(out.data()), out.size() * sizeof(int16_t));
+  out.resize(got / 4 * 2);
+  return true;
 }
 
 }  // namespace
@@ -72,8 +63,7 @@ BASSDEF(HSAMPLE) BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD
   }
   Source src;
   if (!open_source(mem, file, offset, length, src)) return 0;
-  bool wav = src.size >= 12 && memcmp(src.data, "RIFF", 4) == 0 && memcmp(src.data + 8, "WAVE", 4) == 0;
-  if (!wav) return 0;
+  if (!is_wav(src)) return 0;
   std::unique_ptr<Decoder> decoder = open_decoder(std::move(src));
   auto sample = std::make_unique<Sample>();
   if (!decoder || !convert_all(*decoder, rate, sample->pcm)) return 0;

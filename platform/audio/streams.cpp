@@ -7,18 +7,14 @@
 
 namespace bass_layer {
 
-Stream::~Stream() {
-  if (convert) SDL_FreeAudioStream(convert);
-}
-
 void mix_stream(State& s, Stream& st, float* mix, int frames) {
   const size_t need = (size_t)frames * 4;
   uint8_t buf[16384];
   const size_t chunk = sizeof buf - sizeof buf % (size_t)st.decoder->frame_bytes();
-  while (!st.input_done && (size_t)SDL_AudioStreamAvailable(st.convert) < need) {
+  while (!st.input_done && st.convert->available() < need) {
     size_t n = st.decoder->read(buf, chunk);
-    if (n == 0 || SDL_AudioStreamPut(st.convert, buf, (int)n) != 0) {
-      st.out_total = finish_input(st.convert, *st.decoder, st.decoded_bytes, s.rate);
+    if (n == 0 || !st.convert->put(buf, n)) {
+      st.out_total = finish_input(*st.convert, *st.decoder, st.decoded_bytes, s.rate);
       st.input_done = true;
       break;
     }
@@ -30,8 +26,7 @@ void mix_stream(State& s, Stream& st, float* mix, int frames) {
     if (left * 4 < want) want = (size_t)left * 4;
   }
   if (s.scratch.size() < need) s.scratch.resize(need);
-  int got = want ? SDL_AudioStreamGet(st.convert, s.scratch.data(), (int)want) : 0;
-  size_t got_frames = got > 0 ? (size_t)got / 4 : 0;
+  size_t got_frames = want ? st.convert->get(s.scratch.data(), want) / 4 : 0;
   const int16_t* pcm = reinterpret_cast<const int16_t*>(s.scratch.data());
   for (size_t i = 0; i < got_frames * 2; i++) mix[i] += pcm[i] / 32768.0f;
   st.out_frames += got_frames;
@@ -43,13 +38,12 @@ void mix_stream(State& s, Stream& st, float* mix, int frames) {
   }
 }
 
-uint64_t finish_input(SDL_AudioStream* convert, const Decoder& decoder, uint64_t decoded_bytes, int rate) {
-  // SDL's resampler keeps frames back for its filter and a flush does not give them all out.
+uint64_t finish_input(Converter& convert, const Decoder& decoder, uint64_t decoded_bytes, int rate) {
+  // A resampler keeps frames back for its filter and a flush need not give them all out.
   const int fb = decoder.frame_bytes();
-  std::vector<uint8_t> silence((size_t)(decoder.rate / 10 + 1024) * (size_t)fb,
-                               decoder.format == AUDIO_U8 ? 0x80 : 0);
-  SDL_AudioStreamPut(convert, silence.data(), (int)silence.size());
-  SDL_AudioStreamFlush(convert);
+  std::vector<uint8_t> silence((size_t)(decoder.rate / 10 + 1024) * (size_t)fb, decoder.silence);
+  convert.put(silence.data(), silence.size());
+  convert.flush();
   uint64_t frames = decoded_bytes / (uint64_t)fb;
   return (frames * (uint64_t)rate + (uint64_t)decoder.rate / 2) / (uint64_t)decoder.rate;
 }
@@ -83,8 +77,7 @@ BASSDEF(HSTREAM) BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset,
   auto st = std::make_unique<Stream>();
   st->decoder = open_decoder(std::move(src));
   if (!st->decoder) return 0;
-  st->convert = SDL_NewAudioStream(st->decoder->format, (Uint8)st->decoder->channels, st->decoder->rate,
-                                   AUDIO_S16SYS, 2, rate);
+  st->convert = new_converter(*st->decoder, rate);
   if (!st->convert) return 0;
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.open) return 0;
@@ -103,7 +96,7 @@ BASSDEF(BOOL) BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags) {
   bool ended = !st->playing && st->input_done;
   if (flush || ended) {
     if (!st->decoder->rewind()) return FALSE;
-    SDL_AudioStreamClear(st->convert);
+    st->convert->clear();
     st->input_done = false;
     st->out_frames = 0;
     st->out_total = 0;
@@ -185,7 +178,7 @@ BASSDEF(BOOL) BASS_ChannelSetPosition(DWORD handle, DWORD pos) {
   if (!st->decoder->seek(frame)) return FALSE;
   // What the converter holds belongs to the old place; the counters start again at the new one, so
   // the position reads POS (to the frame) until the mixer plays on.
-  SDL_AudioStreamClear(st->convert);
+  st->convert->clear();
   st->input_done = false;
   st->end_due = false;
   st->decoded_bytes = frame * fb;

@@ -11,7 +11,9 @@
 extern "C" {
 #endif
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(BASS_LAYER_BUILD)
+#define BASSDEF(type) __declspec(dllexport) type WINAPI
+#elif defined(_WIN32)
 #define BASSDEF(type) __declspec(dllimport) type WINAPI
 #else
 #define BASSDEF(type) __attribute__((visibility("default"))) type WINAPI

@@ -1,31 +1,14 @@
-// Reading the encoded data of streams and samples, and decoding Ogg Vorbis (libvorbisfile) and WAV
-// (SDL's loader) into PCM.
+// Decoding Ogg Vorbis (libvorbisfile) and WAV (SDL's loader) into PCM; the format tags are SDL's.
+#include <SDL.h>
 #include <limits.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include "layer.h"
-#include "path_open.h"
 
 namespace bass_layer {
 
 namespace {
-
-bool read_file(const char* name, DWORD offset, DWORD length, std::vector<uint8_t>& out) {
-  FILE* f = path_fopen(name, "rb");
-  if (!f) return false;
-  struct stat st;
-  bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && (uint64_t)offset < (uint64_t)st.st_size;
-  if (ok) {
-    uint64_t avail = (uint64_t)st.st_size - offset;
-    uint64_t n = length != 0 && length < avail ? length : avail;
-    out.resize((size_t)n);
-    ok = fseek(f, (long)offset, SEEK_SET) == 0 && fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  fclose(f);
-  return ok;
-}
 
 class OggDecoder : public Decoder {
  public:
@@ -41,6 +24,7 @@ class OggDecoder : public Decoder {
     vorbis_info* vi = ov_info(&vf_, -1);
     if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000) return false;
     format = AUDIO_S16LSB;
+    sample_bytes = 2;
     channels = vi->channels;
     rate = (int)vi->rate;
     return true;
@@ -108,6 +92,8 @@ class WavDecoder : public Decoder {
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf_, &len_)) return false;
     if (spec.channels < 1 || spec.channels > 8 || spec.freq < 1000 || spec.freq > 384000) return false;
     format = spec.format;
+    sample_bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
+    silence = spec.format == AUDIO_U8 ? 0x80 : 0;
     channels = spec.channels;
     rate = spec.freq;
     len_ -= len_ % frame_bytes();
@@ -142,29 +128,13 @@ class WavDecoder : public Decoder {
 
 }  // namespace
 
-bool open_source(BOOL mem, const void* file, DWORD offset, DWORD length, Source& src) {
-  if (!file) return false;
-  if (mem) {
-    if (length == 0) return false;
-    src.data = static_cast<const uint8_t*>(file) + offset;
-    src.size = length;
-    return true;
-  }
-  if (!read_file(static_cast<const char*>(file), offset, length, src.owned) || src.owned.empty())
-    return false;
-  src.data = src.owned.data();
-  src.size = src.owned.size();
-  return true;
+std::unique_ptr<Decoder> open_wav_decoder(Source src) {
+  auto d = std::make_unique<WavDecoder>();
+  if (!d->open(src)) return nullptr;
+  return d;
 }
 
-std::unique_ptr<Decoder> open_decoder(Source src) {
-  bool wav = src.size >= 12 && memcmp(src.data, "RIFF", 4) == 0 && memcmp(src.data + 8, "WAVE", 4) == 0;
-  if (wav) {
-    auto d = std::make_unique<WavDecoder>();
-    if (!d->open(src)) return nullptr;
-    return d;
-  }
-  // The decoder keeps the source: a copied file's bytes move with it.
+std::unique_ptr<Decoder> open_ogg_decoder(Source src) {
   auto d = std::make_unique<OggDecoder>(std::move(src));
   if (!d->open()) return nullptr;
   return d;
