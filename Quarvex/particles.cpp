@@ -79,7 +79,10 @@ void _QVX_GENPARTICLES(_QVX_SCENE& SCENE, int32_t PARTICLES) {
   std::string tag = ss_str(SCENE.NAME) + " particle info ";
   void* pool = SYS_MEMGET ? SYS_MEMGET(static_cast<size_t>(PARTICLES) * sizeof(_QVX_PARTICLE), tag.c_str())
                           : nullptr;
-  if (!pool) ExitProcess(1);
+  if (!pool) {
+    LOG(tag + ": no memory for " + std::to_string(PARTICLES) + " particles");
+    sys_exit_at_once(1);
+  }
   SCENE.PARTICLE = static_cast<_QVX_PARTICLE*>(pool);
   SCENE.PARTICLES = PARTICLES;
   for (int32_t i = 0; i < PARTICLES; ++i) SCENE.PARTICLE[i].DELETED = 1;

@@ -14,10 +14,9 @@ int main() {
   SYS_TIMERRESET();
   DEMOLOOP();
 
-  SOUNDDONE();
-  // The window, its context and the display mode go before the process ends (a window closed by
-  // Escape or a close request is gone already): left to the exit handlers, a software rasteriser's
-  // threads can deadlock while the display connection closes.
-  CLOSEDEMOWINDOW();
+  // The sound stops, then the window, its context and the display mode go before the process ends (a
+  // window closed by Escape or a close request is gone already): left to the exit handlers, a software
+  // rasteriser's threads can deadlock while the display connection closes.
+  demo_shutdown();
   SYS_SYSEXIT(0);
 }

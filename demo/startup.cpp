@@ -50,12 +50,27 @@ void software_rasteriser_settings() {
   }
 }
 
+// The sound device is stopped only when it was opened.
+bool sound_opened = false;
+
 }  // namespace
+
+void demo_shutdown() {
+  if (sound_opened) {
+    sound_opened = false;
+    SOUNDDONE();
+  }
+  CLOSEDEMOWINDOW();
+}
 
 void demo_startup(bool (*open_window)()) {
   // Units in their fixed order; the Base services module is loaded here.
   demo_units_start();
   SYS_SYSINIT();
+  // From here on every end of the program, a fatal one too, stops the sound and closes the window
+  // before the stop procedures: otherwise the mixing thread runs on into the exit handlers and the
+  // rasteriser's threads can deadlock while the display connection closes.
+  sys_set_shutdown_proc(demo_shutdown);
 
   // Nothing can be drawn without the window and its context: end with a reason instead.
   if (!open_window()) {
@@ -71,6 +86,7 @@ void demo_startup(bool (*open_window)()) {
   demo_fill_beat_offsets();
   // A sound failure leaves the demo running silent.
   SOUNDINIT(0, GetForegroundWindow());
+  sound_opened = true;
 
   // Initial GL state.
   glEnable(GL_TEXTURE_2D);

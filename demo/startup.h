@@ -12,3 +12,8 @@
 #include "demo/window.h"
 
 void demo_startup(bool (*open_window)() = OPENDEMOWINDOW);
+
+// Stops the sound output and closes the window, once; later calls do nothing. The program runs it
+// before it ends, and demo_startup hands it to the exit registry, so that every end after start-up
+// (a fatal one included) runs it before the stop procedures.
+void demo_shutdown();

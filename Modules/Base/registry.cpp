@@ -12,6 +12,16 @@ bool EXITSYSINITIALIZED = false;
 
 namespace {
 
+SYS_TEXITPROC g_shutdown_proc = nullptr;
+
+// Runs the shutdown procedure once: it is taken out first, so a fatal end inside it does not run it
+// again.
+void run_shutdown_proc() {
+  SYS_TEXITPROC proc = g_shutdown_proc;
+  g_shutdown_proc = nullptr;
+  if (proc) proc();
+}
+
 SYS_TEXITPROCNAME make_name(const std::string& s) {
   SYS_TEXITPROCNAME n{};
   n.len = static_cast<uint8_t>(s.size() > 32 ? 32 : s.size());
@@ -77,7 +87,17 @@ void SYS_SYSINIT() {
   LOG("[init] --- end");
 }
 
+void sys_set_shutdown_proc(SYS_TEXITPROC proc) { g_shutdown_proc = proc; }
+
+void sys_exit_at_once(int32_t code) {
+  run_shutdown_proc();
+  ExitProcess(static_cast<UINT>(code) & 0xFF);
+  for (;;) {
+  }
+}
+
 void SYS_SYSEXIT(int32_t EXITNUM) {
+  run_shutdown_proc();
   LOG("[exit] --- subsystems");
   if (EXITSYSINITIALIZED) {
     for (int level = 31; level >= 0; --level) {

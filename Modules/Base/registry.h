@@ -37,5 +37,13 @@ void SYS_REMOVEEXITPROC(const std::string& name);
 void SYS_SYSINIT();
 // Runs the stop procedures, level 31 down to 0, and ends the process with EXITNUM (its low 8 bits).
 [[noreturn]] void SYS_SYSEXIT(int32_t EXITNUM);
+// The procedure that stops what the program itself keeps running (the sound output, the window) before
+// the process ends. SYS_SYSEXIT and sys_exit_at_once run it once, first, whatever the exit code, so a
+// fatal end after start-up leaves no mixing thread or rasteriser thread running into the exit
+// handlers. nil removes it.
+void sys_set_shutdown_proc(SYS_TEXITPROC proc);
+// Ends the process at once with CODE (its low 8 bits), without the stop procedures, after the shutdown
+// procedure above.
+[[noreturn]] void sys_exit_at_once(int32_t code);
 // The fatal message of the bindings: logs STR and ends through SYS_SYSEXIT(0).
 [[noreturn]] void MSGBOX(const std::string& str);

@@ -73,6 +73,19 @@ TEST_F(Registry, LevelsOutsideTheTableAreRefusedWithALogLine) {
   EXPECT_TRUE(calls.empty());
 }
 
+// The shutdown procedure runs once, before the stop procedures, also when it ends the program itself.
+void shutdown_then_fatal() {
+  fprintf(stderr, "shutdown\n");
+  SYS_SYSEXIT(3);
+}
+
+TEST_F(Registry, EveryEndRunsTheShutdownProcedureOnceAndFirst) {
+  sys_set_shutdown_proc(shutdown_then_fatal);
+  EXPECT_EXIT(SYS_SYSEXIT(1), testing::ExitedWithCode(3), "^shutdown\n\\[exit\\] --- subsystems\n");
+  EXPECT_EXIT(sys_exit_at_once(2), testing::ExitedWithCode(3), "^shutdown\n\\[exit\\] --- subsystems\n");
+  sys_set_shutdown_proc(nullptr);
+}
+
 TEST(Log, PiecesMakeOneLineAndLongTextsLoseTheLineFeed) {
   test_start_base();
   StderrCapture cap;

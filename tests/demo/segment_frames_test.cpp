@@ -30,6 +30,5 @@ TEST(SegmentFrames, EverySegmentShowsAPicture) {
   }
   // The program's own shutdown: the sound device stops before the process ends (its mixing thread
   // would otherwise run on into the exit handlers), then the window goes.
-  SOUNDDONE();
-  CLOSEDEMOWINDOW();
+  demo_shutdown();
 }

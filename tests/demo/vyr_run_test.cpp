@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +73,69 @@ const std::vector<std::string> shutdown = {
 };
 
 bool have_display() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
+
+namespace fs = std::filesystem;
+
+// A copy of the run tree in a new temporary directory, without the file LEAVE_OUT (relative to the
+// tree). The program, its modules and the overlays are copied (the program's own directory is its base
+// directory); the large data folders are linked.
+fs::path run_tree_without(const std::string& leave_out) {
+  char tmpl[] = "/tmp/vyr_tree_XXXXXX";
+  fs::path copy = mkdtemp(tmpl);
+  const fs::path run = VYR_RUN_DIR;
+  for (const auto& e : fs::directory_iterator(run)) {
+    const fs::path to = copy / e.path().filename();
+    if (e.is_directory() && e.path().filename() != "2ddata" && e.path().filename() != "Modules" &&
+        e.path().filename() != "modules")
+      fs::create_directory_symlink(e.path(), to);
+    else
+      fs::copy(e.path(), to, fs::copy_options::recursive);
+  }
+  fs::remove(copy / leave_out);
+  return copy;
+}
+
+// Runs PROGRAM in DIR with ENV like run_child, but gives up after SECONDS: a child still running then
+// is killed and reported with exit code -1.
+ChildResult run_child_within(const std::string& program, const std::string& dir,
+                             const std::vector<std::string>& env, int seconds) {
+  ChildResult r;
+  char tmpl[] = "/tmp/vyr_child_XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) {
+      size_t eq = e.find('=');
+      if (eq + 1 == e.size()) unsetenv(e.substr(0, eq).c_str());
+      else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fd);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < seconds * 10 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    r.exit_code = WEXITSTATUS(status);
+  }
+  std::ifstream in(tmpl);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.output = ss.str();
+  unlink(tmpl);
+  return r;
+}
 
 }  // namespace
 
@@ -185,4 +249,24 @@ TEST(VyrRun, WithoutADisplaySaysSoAndEndsWithCodeOne) {
   expect_in_order(log, {"[init] --- end", "[init] the window or its OpenGL context could not be made."});
   expect_in_order(log, shutdown);
   EXPECT_FALSE(has_line_starting(log, "[gl] --- check extensions:"));
+}
+
+// An overlay that cannot be read ends the program after the sound device and the window are open: the
+// sound stops and the window closes first, so the process ends at once (no mixing thread in the exit
+// handlers, no rasteriser thread waiting on a closed display) with code 1 and the overlay's log line.
+TEST(VyrRun, AMissingOverlayEndsAtOnceWithCodeOne) {
+  if (!have_display()) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  fs::path tree = run_tree_without("2ddata/blur.ife");
+  // The deadline is far above the few seconds the start-up takes (also under the sanitizers); a run
+  // that hangs on its way out is killed there.
+  ChildResult r = run_child_within((tree / "vyr").string(), tree.string(), {"VYR_BASEDIR=", "SDL_AUDIODRIVER=dummy"}, 300);
+  fs::remove_all(tree);
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  std::vector<std::string> log = lines_of(r.output);
+  expect_in_order(log, {"[ife] load: 2ddata/flash.ife", "[ife] load: 2ddata/blur.ife",
+                        "[ife] 2ddata/blur.ife: the file cannot be opened"});
+  expect_in_order(log, shutdown);
+  EXPECT_FALSE(has_line_starting(log, "[ife] load: 2ddata/hatter.ife"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "[exit]");
 }

@@ -7,6 +7,7 @@
 #include "Modules/GL/GL.h"
 #include "Quarvex/particles.h"
 #include "support/gl_context.h"
+#include "support/vyr_test.h"
 
 namespace {
 
@@ -60,6 +61,25 @@ TEST_F(Particles, PoolStartsFreeAndIsTaggedWithTheSceneName) {
   EXPECT_EQ(f.scene.PARTICLES, 5000);
   EXPECT_EQ(SYS_MEMCOUNT("sparks particle info ", nullptr), 1);
   for (int i = 0; i < 5000; ++i) ASSERT_TRUE(f.scene.PARTICLE[i].DELETED);
+}
+
+void* no_memory(size_t, const char*) { return nullptr; }
+void shutdown_marker() { fprintf(stderr, "shutdown ran\n"); }
+
+// A pool without memory ends the process at once with code 1, after naming the pool in the log and
+// after the program's shutdown procedure (sound and window). No GL context here: the child of a death
+// test must not inherit a rasteriser's threads.
+TEST(ParticlePool, WithoutMemoryEndsWithCodeOneAfterTheShutdownProcedure) {
+  test_start_base();
+  EXPECT_EXIT(
+      {
+        sys_set_shutdown_proc(shutdown_marker);
+        SYS_MEMGET = no_memory;
+        _QVX_SCENE scene{};
+        scene.NAME = ss_make("sparks");
+        _QVX_GENPARTICLES(scene, 5000);
+      },
+      testing::ExitedWithCode(1), "sparks particle info : no memory for 5000 particles\nshutdown ran\n$");
 }
 
 TEST_F(Particles, NewParticlesTakeTheFirstFreeSlotsAndAFullPoolTheLastSlot) {
