@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "Modules/Base/Base.h"
 #include "Quarvex/scene_memory.h"
@@ -25,8 +26,10 @@ int64_t g_filesize = 0;
 bool g_stop = false;         // the file ended inside a chunk: the walk stops
 bool g_write_failed = false;  // a write of the writer came up short
 
-// Arrays allocated by the current walk: pointer field -> (array, bytes).
-std::unordered_map<const void*, std::pair<const void*, int64_t>> g_arrays;
+// Arrays the reader allocated, by block: their size in bytes. Kept from walk to walk, so that a later
+// load into the same record measures the arrays an earlier load left there; a block that goes back to
+// "SYS_MemFree" is forgotten (qvx_array_freed).
+std::unordered_map<const void*, int64_t> g_arrays;
 
 const uint8_t kTag0 = 0x5A, kTag1 = 0x21;  // "Z!"
 
@@ -331,7 +334,7 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
       }
     }
     *d.array = block;
-    g_arrays[d.array] = {block, size};
+    if (block != nullptr) g_arrays[block] = size;
     return;
   }
 
@@ -361,7 +364,6 @@ void qvx_walk_chunks(_QVX_SCENE& SCENE, FILE* file, const std::string& name) {
   g_file = file;
   g_name = name;
   g_stop = false;
-  g_arrays.clear();
   fseek(file, 0, SEEK_END);
   long end = ftell(file);
   g_filesize = end < 0 ? 0 : end;
@@ -392,11 +394,15 @@ bool qvx_read_scene_file(_QVX_SCENE& SCENE, const std::string& name) {
 }
 
 int64_t qvx_array_bytes(const void* field) {
-  auto it = g_arrays.find(field);
-  if (it == g_arrays.end()) return -1;
-  if (it->second.first != *static_cast<void* const*>(field)) return -1;
-  return it->second.second;
+  auto it = g_arrays.find(*static_cast<void* const*>(field));
+  return it == g_arrays.end() ? -1 : it->second;
 }
+
+void qvx_array_made(const void* block, int64_t bytes) {
+  if (block != nullptr) g_arrays[block] = bytes;
+}
+
+void qvx_array_freed(const void* block) { g_arrays.erase(block); }
 
 // ---------------------------------------------------------------------------------------------------
 // Writer
@@ -510,7 +516,11 @@ void scene_chunks(const _QVX_SCENE& s, int32_t numofchunks, Emit emit) {
     emit(6, 51, o.VERTICES, n, o.VERTEX);
     emit(9, 52, o.FACES, n, o.FACE);
     emit(9, 99, o.FACES, n, o.ORIG_FACE);
-    emit(9, 86, o.FACES, n, o.NEIGHBOUR);
+    // An object without a connectivity table is written as having no neighbours (-1) rather than as
+    // every edge meeting face 0.
+    std::vector<_QVX_FACE> no_neighbours;
+    if (o.NEIGHBOUR == nullptr && o.FACES > 0) no_neighbours.assign(size_t(o.FACES), _QVX_FACE{-1, -1, -1});
+    emit(9, 86, o.FACES, n, o.NEIGHBOUR != nullptr ? o.NEIGHBOUR : no_neighbours.data());
     if (o.COLOR) emit(6, 53, o.VERTICES, n, o.CVERTEX);
     if (o.TEXTURE) emit(5, 54, o.VERTICES, n, o.TEXCOORD);
     if (o.NORMALS) emit(6, 55, o.VERTICES, n, o.VERTEXNORMAL);

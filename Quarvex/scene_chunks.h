@@ -30,9 +30,14 @@ void qvx_walk_chunks(_QVX_SCENE& SCENE, FILE* file, const std::string& name);
 // SCENE unchanged, when the file can't be opened.
 bool qvx_read_scene_file(_QVX_SCENE& SCENE, const std::string& name);
 
-// Bytes that the last walk allocated for the array whose pointer field is at FIELD, or -1 when the walk
-// did not allocate the array the field now holds (the load checks counts against these sizes).
+// Bytes of the array whose pointer field is at FIELD when the reader (in this or an earlier walk)
+// allocated the array the field now holds, or -1 for an array the caller made itself (the load checks
+// counts against these sizes).
 int64_t qvx_array_bytes(const void* field);
+// Records a record array of BYTES bytes that the scene unit took from "SYS_MemGet" outside the walk,
+// and forgets one that went back to "SYS_MemFree", so that the sizes above stay true.
+void qvx_array_made(const void* block, int64_t bytes);
+void qvx_array_freed(const void* block);
 
 // Writes SCENE into the file NAME (replaced when it exists). Needs no GL context. False, with a log
 // line, when the file can't be created or written.

@@ -28,6 +28,7 @@ int64_t capacity(T* const& field) {
 // A connectivity table the file gave (from "SYS_MemGet") that a calculated one replaces goes back first.
 void drop_stored_neighbours(_QVX_OBJECT& o) {
   void* block = o.NEIGHBOUR;
+  qvx_array_freed(block);
   if (block != nullptr && SYS_MEMFREE) SYS_MEMFREE(&block);
   o.NEIGHBOUR = nullptr;
 }
@@ -87,7 +88,7 @@ void check_scene(_QVX_SCENE& s, const std::string& file, bool neighbours_kept) {
       if (s.MATERIALS == 0) o.VISIBLE = 0;  // no memory for a plain material: never drawn
     }
     c.fit(o.VERTICES, capacity(o.VERTEX), label + " VERTICES");
-    c.fit(o.FACES, std::min(capacity(o.FACE), capacity(o.ORIG_FACE)), label + " FACES");
+    c.fit(o.FACES, capacity(o.FACE), label + " FACES");
     c.fit(o.STRIPLENGTH, capacity(o.STRIP), label + " STRIPLENGTH");
     c.fit(o.POSKEYS, capacity(o.POSITION), label + " POSKEYS");
     c.fit(o.ROTKEYS, capacity(o.ROTATE), label + " ROTKEYS");
@@ -125,6 +126,23 @@ void check_scene(_QVX_SCENE& s, const std::string& file, bool neighbours_kept) {
         ++bad;
       }
     if (bad > 0) c.line(label + ": " + std::to_string(bad) + " vertex indices out of range mended to 0");
+    // The file's own face numbering serves only to calculate the connectivity: for old files, and for
+    // newer ones whose table is missing or short. Where it is needed and missing, the faces' numbering
+    // stands in for it.
+    const bool calculate = o.FACES > 0 && (!neighbours_kept || capacity(o.NEIGHBOUR) < o.FACES);
+    if (calculate && capacity(o.ORIG_FACE) < o.FACES) {
+      const std::string tag = ss_str(s.NAME) + " " + ss_str(o.NAME) + " orignal face list";
+      const size_t bytes = size_t(o.FACES) * sizeof(_QVX_FACE);
+      void* block = SYS_MEMGET ? SYS_MEMGET(bytes, tag.c_str()) : nullptr;
+      if (block != nullptr) {
+        memcpy(block, o.FACE, bytes);
+        o.ORIG_FACE = static_cast<_QVX_FACE*>(block);
+        qvx_array_made(block, int64_t(bytes));
+        c.line(label + " original face list missing: taken from the face list");
+      } else {
+        c.fit(o.FACES, capacity(o.ORIG_FACE), label + " FACES without an original face list:");
+      }
+    }
     if (neighbours_kept && o.FACES > 0) {
       if (capacity(o.NEIGHBOUR) < o.FACES) {
         // The table is derived data: rebuild it rather than lose the faces.

@@ -63,6 +63,7 @@ namespace {
 template <typename T>
 void release_stored(T*& array) {
   void* block = array;
+  qvx_array_freed(block);
   if (block && SYS_MEMFREE) SYS_MEMFREE(&block);
   array = nullptr;
 }
@@ -79,6 +80,7 @@ void release_temp(T*& array) {
 // variable when it does; what is left is a heap block.
 void release_neighbours(_QVX_FACE*& array) {
   void* block = array;
+  qvx_array_freed(block);
   if (block && SYS_MEMFREE) SYS_MEMFREE(&block);
   if (block) _QVX_RELEASETEMP(block);
   array = nullptr;

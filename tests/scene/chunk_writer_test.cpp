@@ -127,6 +127,29 @@ TEST(ChunkWriter, RoundTripReproducesEveryWrittenByte) {
   EXPECT_EQ(back.MINORVERSION, 2);
 }
 
+// An object without a connectivity table is written as having no neighbours: every entry -1.
+TEST(ChunkWriter, AMissingConnectivityTableIsWrittenAsNoNeighbours) {
+  test_start_base();
+  SampleScene sample;
+  sample.objs[1].NEIGHBOUR = nullptr;
+  const std::string path = temp_path("noneighbours.qvx");
+  ASSERT_TRUE(_QVX_SAVESCENE(sample.s, path));
+  const std::vector<uint8_t> b = file_bytes(path);
+  size_t p = 0, found = 0;
+  for (const ChunkHead& h : chunk_list(b)) {
+    if (h.id == 86) {
+      found++;
+      std::vector<int32_t> entries(size_t(h.size) / 4);
+      memcpy(entries.data(), &b[p + 20], size_t(h.size));
+      const std::vector<int32_t> want =
+          h.index == 0 ? std::vector<int32_t>{-1, 1, -1, 0, -1, -1} : std::vector<int32_t>(6, -1);
+      EXPECT_EQ(entries, want) << "object " << h.index;
+    }
+    p += 20 + size_t(h.size);
+  }
+  EXPECT_EQ(found, 2u);
+}
+
 TEST(ChunkWriter, UnwritableFileIsReported) {
   test_start_base();
   SampleScene sample;

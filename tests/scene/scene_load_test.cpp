@@ -6,6 +6,7 @@
 
 #include "Modules/GL/GL.h"
 #include "Quarvex/scene_chunks.h"
+#include "Quarvex/render_object.h"
 #include "Quarvex/scene_load.h"
 #include "support/gl_context.h"
 #include "support/vyr_test.h"
@@ -233,6 +234,91 @@ TEST_F(SceneLoad, ObjectsWithoutMaterialsOrVertices) {
   EXPECT_EQ(l.s.MATERIAL[0].TEXTURETYPE, 24);
   EXPECT_EQ(l.s.OBJ[0].FACES, 0);
   EXPECT_EQ(l.s.OBJ[1].MATERIAL, 0);
+}
+
+// A file of the current version needs no original face list: its faces are kept and drawn. Where the
+// connectivity must be calculated (old version, table missing) and the list is missing, the face list
+// stands in for it, with a log line.
+TEST_F(SceneLoad, FilesWithoutTheOriginalFaceListKeepTheirFaces) {
+  const _QVX_VECTOR verts[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const _QVX_FACE faces[2] = {{0, 1, 2}, {0, 2, 3}};
+  const _QVX_FACE stored[2] = {{-1, -1, -1}, {-1, -1, -1}};
+  const _QVX_RGB red = {1, 0, 0};
+  const float one = 1;
+  struct Case {
+    uint8_t minor;
+    bool table;
+    std::vector<std::string> lines;
+    _QVX_FACE n0, n1;
+  } cases[] = {
+      {2, true, {}, {-1, -1, -1}, {-1, -1, -1}},
+      {2, false,
+       {"object 0 original face list missing: taken from the face list", "object 0 connectivity missing: recalculated"},
+       {-1, -1, 1}, {0, -1, -1}},
+      {1, true, {"object 0 original face list missing: taken from the face list"}, {-1, -1, 1}, {0, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.minor) * 10 + c.table);
+    QvxBytes q;
+    q.u8(1, 1).u8(2, c.minor).i32(5, 1).i32(6, 1);
+    q.put(6, 30, 0, &red, 12).put(4, 19, 0, &one, 4);
+    q.i32(34, 4, 0).i32(35, 2, 0).boolean(45, 1, 0);
+    q.put(6, 51, 0, verts, 12, 4).put(9, 52, 0, faces, 12, 2);
+    if (c.table) q.put(9, 86, 0, stored, 12, 2);
+    const std::string path = temp_path("noorig.qvx");
+    q.save(path);
+    Loaded l = load_file(path);
+    std::string want;
+    for (const std::string& line : c.lines) want += path + ": " + line + "\n";
+    EXPECT_EQ(l.log, want);
+    const _QVX_OBJECT& o = l.s.OBJ[0];
+    ASSERT_EQ(o.FACES, 2);
+    EXPECT_EQ(memcmp(&o.NEIGHBOUR[0], &c.n0, sizeof c.n0), 0);
+    EXPECT_EQ(memcmp(&o.NEIGHBOUR[1], &c.n1, sizeof c.n1), 0);
+
+    // Drawn in normalised device coordinates, the two faces cover the whole picture in the material's
+    // colour.
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    _QVX_RENDEROBJECT(l.s, 0, 0);
+    for (int xy : {5, 32, 58}) {
+      uint8_t px[4] = {};
+      glReadPixels(xy, xy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      EXPECT_EQ(px[0], 255);
+      EXPECT_EQ(px[1], 0);
+    }
+  }
+}
+
+// A second load into the same record: arrays that the second file does not replace are measured by
+// their real size, not trusted with the second file's counts.
+TEST_F(SceneLoad, ASecondLoadMeasuresTheArraysOfTheFirst) {
+  const _QVX_KEYVECTOR keys[3] = {{0, 0, 0, 0}, {10, 1, 0, 0}, {20, 2, 0, 0}};
+  QvxBytes first;
+  first.i32(10, 3).put(10, 70, 0, keys, 16, 3).i32(11, 2).put(10, 71, 0, keys, 16, 2);
+  first.i32(73, 2, 4).put(10, 79, 4, keys, 16, 2);
+  QvxBytes second;
+  second.i32(10, 50).i32(11, 40).i32(73, 30, 4);
+  const std::string a = temp_path("first.qvx"), b = temp_path("second.qvx");
+  first.save(a);
+  second.save(b);
+  Loaded l = load_file(a);
+  EXPECT_EQ(l.log, "");
+  StderrCapture cap;
+  _QVX_LOADSCENE(l.s, b);
+  const std::string P = b + ": ";
+  EXPECT_EQ(cap.stop(), P + "CAMPOSKEYS 50 mended to 3\n" + P + "CAMTARGETKEYS 40 mended to 2\n" + P +
+                            "light 4 POSKEYS 30 mended to 2\n");
+  EXPECT_EQ(l.s.CAMPOSKEYS, 3);
+  EXPECT_EQ(l.s.CAMTARGETKEYS, 2);
+  EXPECT_EQ(l.s.LIGHT[4].POSKEYS, 2);
 }
 
 // The pairwise rule of the connectivity table, compared every pair of faces.
