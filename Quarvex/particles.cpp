@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -20,14 +21,21 @@ std::mt19937& spread_random() {
   return generator;
 }
 
+// The largest spread taken from a file: 2e9 random steps still fit the generator's 32 bits and the
+// rounding's range, far beyond any velocity a scene can use.
+const double kMaxSpread = 200000.0;
+
 // One axis of a new particle's velocity: an even spread of about SPREAD around BASE. A spread that
-// rounds to no steps keeps the base velocity.
+// rounds to no steps keeps the base velocity, and so does one that is not a number or infinite; a
+// larger spread is cut to kMaxSpread before rounding.
 float spread_axis(float base, float spread) {
-  long steps = std::lround(10000.0 * spread);
-  long half = std::lround(5000.0 * spread);
-  long n = steps < 0 ? -steps : steps;
+  if (!std::isfinite(spread)) return base;
+  const double s = std::fmax(-kMaxSpread, std::fmin(kMaxSpread, double(spread)));
+  const int64_t steps = std::llround(10000.0 * s);
+  const int64_t half = std::llround(5000.0 * s);
+  const int64_t n = steps < 0 ? -steps : steps;
   if (n == 0) return base;
-  long draw = static_cast<long>(spread_random()() % static_cast<unsigned long>(n));
+  const int64_t draw = int64_t(spread_random()() % uint64_t(n));
   return static_cast<float>(static_cast<double>(draw - half) / 10000.0 + base);
 }
 
@@ -56,7 +64,12 @@ void emit(_QVX_SCENE& scene, float frame) {
     start.X += obj.POS.X;
     start.Y += obj.POS.Y;
     start.Z += obj.POS.Z;
-    for (int32_t n = 0; n < e.NEWPARTICLE; ++n) {
+    // Once the pool is full every further particle of this emitter lands in the last slot, so the free
+    // slots and one more give the same pool as any larger count from the file.
+    int32_t free_slots = 0;
+    for (int32_t i = search_from; i < scene.PARTICLES; ++i) free_slots += scene.PARTICLE[i].DELETED ? 1 : 0;
+    const int32_t count = std::min(e.NEWPARTICLE, free_slots + 1);
+    for (int32_t n = 0; n < count; ++n) {
       _QVX_PARTICLE& p = scene.PARTICLE[take_slot(scene, search_from)];
       p.DELETED = 0;
       p.COLORATTRIB = e.COLORATTRIB;
@@ -149,7 +162,7 @@ void _QVX_RENDERPARTICLES(_QVX_SCENE& SCENE, float FRAME) {
     glTexCoord2f(1, 1);
     glVertex3f(P.X + s * rx, P.Y + s * ry, P.Z + s * rz);
     glEnd();
-    ++_QVX_RENDERED_PARTICLE;
+    qvx_count(_QVX_RENDERED_PARTICLE, 1);
 
     p.POWER -= p.DELTAPOWER;
     p.POS.X += p.DELTAVECTOR.X;

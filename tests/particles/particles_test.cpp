@@ -1,6 +1,8 @@
 // Particle emission, drawing and ageing with the real GL, read back as pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Modules/Base/Base.h"
@@ -107,6 +109,45 @@ TEST_F(Particles, NewParticlesTakeTheFirstFreeSlotsAndAFullPoolTheLastSlot) {
   for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(f.scene.PARTICLE[i].POWER, 8) << i;
   EXPECT_FLOAT_EQ(f.scene.PARTICLE[3].POWER, 9);
   EXPECT_FLOAT_EQ(f.scene.PARTICLE[3].POS.X, 0.75f);
+}
+
+// Counts and spreads from a file that would loop for ever or round out of range: a huge count fills
+// the pool as any count beyond it does (the last slot holds the newest particle); a spread that is not
+// a number keeps the base velocity, and a huge one stays finite.
+TEST_F(Particles, HugeCountsAndSpreadsFromAFileStayBounded) {
+  SceneFixture f(2, 4);
+  f.scene.PARTICLE[1].DELETED = 0;  // a live particle that the emission passes over
+  f.scene.PARTICLE[1].POWER = 50;
+  f.scene.PARTICLE[1].DELTAPOWER = 1;
+  for (int o = 0; o < 2; ++o) {
+    _QVX_PARTICLEDATA& e = f.objects[o].PARTICLE;
+    e.ENABLED = 1;
+    e.NEWPARTICLE = 2000000000;
+    e.POWER = 10.0f + o;
+    e.DELTAPOWER = 1;
+    e.DELTAVECTOR = _QVX_VECTOR{1, 2, 3};
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  f.objects[0].PARTICLE.DELTAVECTORSPREAD = _QVX_VECTOR{nan, inf, -inf};
+  f.objects[1].PARTICLE.DELTAVECTORSPREAD = _QVX_VECTOR{1e30f, -3e38f, 0};
+  _QVX_RENDERPARTICLES(f.scene, 0);
+  // Slots 0, 2 and 3 went to the first emitter; the second emitter took the last slot over.
+  EXPECT_FLOAT_EQ(f.scene.PARTICLE[1].POWER, 49);
+  for (int i : {0, 2}) {
+    const _QVX_PARTICLE& p = f.scene.PARTICLE[i];
+    EXPECT_EQ(p.SOURCE, 0) << i;
+    EXPECT_FLOAT_EQ(p.POWER, 9) << i;
+    EXPECT_FLOAT_EQ(p.DELTAVECTOR.X, 1);
+    EXPECT_FLOAT_EQ(p.DELTAVECTOR.Y, 2);
+    EXPECT_FLOAT_EQ(p.DELTAVECTOR.Z, 3);
+  }
+  const _QVX_PARTICLE& last = f.scene.PARTICLE[3];
+  EXPECT_EQ(last.SOURCE, 1);
+  EXPECT_FLOAT_EQ(last.POWER, 10);
+  EXPECT_TRUE(std::isfinite(last.DELTAVECTOR.X));
+  EXPECT_TRUE(std::isfinite(last.DELTAVECTOR.Y));
+  EXPECT_LE(std::fabs(last.DELTAVECTOR.X - 1), 100001);
+  EXPECT_FLOAT_EQ(last.DELTAVECTOR.Z, 3);
 }
 
 TEST_F(Particles, ParticlesDieWhenTheirPowerIsSpent) {
