@@ -240,6 +240,11 @@ extern float _QVX_MOVE_X, _QVX_MOVE_Y, _QVX_MOVE_Z;
 extern int32_t _QVX_RENDERED_FACE;
 extern int32_t _QVX_RENDERED_OBJ;
 extern int32_t _QVX_RENDERED_PARTICLE;
+// Adds N to one of the statistics counters above. They run for the whole program: the sum is taken
+// unsigned, so a counter wraps round instead of overflowing.
+inline void qvx_count(int32_t& counter, int32_t n) {
+  counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
+}
 extern uint8_t _QVX_ANISO;
 extern int32_t _QVX_FLARE_INTERNAL;
 extern float _QVX_INFINITY;

@@ -2,6 +2,7 @@
 #include "Quarvex/render_object.h"
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/tracks.h"
 #include "Quarvex/vector_math.h"
 
@@ -93,6 +94,18 @@ void qvx_material_texture(const _QVX_MATERIAL& m, bool aniso) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+void qvx_material_tiling(const _QVX_MATERIAL& m) {
+  float u = m.UTILE, v = m.VTILE;
+  // A frame-buffer texture larger than the picture (a GL without sizes that are not powers of two)
+  // holds the picture in its lower left part: the material's coordinates are scaled to that part, as
+  // the overlays' are.
+  if (m.TEXTURE != 0 && static_cast<uint32_t>(m.TEXTURE) == _QVX_FRAME_BUFFER_TEXTURE[0]) {
+    u *= _QVX_FBTEXU;
+    v *= _QVX_FBTEXV;
+  }
+  glScalef(u, v, 1.0f);
+}
+
 void qvx_material_colours(const _QVX_MATERIAL& m, float dim) {
   const GLfloat ambient[4] = {m.AMBIENT.R, m.AMBIENT.G, m.AMBIENT.B, 1.0f};
   const GLfloat diffuse[4] = {dim * m.DIFFUSE.R, dim * m.DIFFUSE.G, dim * m.DIFFUSE.B, 1.0f};
@@ -166,8 +179,10 @@ static void environment_pass(const _QVX_OBJECT& o, const _QVX_MATERIAL& m) {
 }
 
 void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
-  // A negative number is as far outside the scene as one past its end.
+  // A negative number is as far outside the scene as one past its end. Without buffer objects the
+  // loader uploaded nothing, so there is nothing to draw from.
   if (OBJNUM < 0 || OBJNUM > SCENE.OBJECTS - 1) return;
+  if (glBindBufferARB == nullptr) return;
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
   const _QVX_MATERIAL& m = SCENE.MATERIAL[o.MATERIAL];
 
@@ -191,7 +206,7 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
     // Scroll, then tile: the scale is multiplied first, so it applies to the scrolled coordinates.
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    glScalef(m.UTILE, m.VTILE, 1.0f);
+    qvx_material_tiling(m);
     glTranslatef(FRAME * o.UVDELTA.X, FRAME * o.UVDELTA.Y, FRAME * o.UVDELTA.Z);
 
     geometry_arrays(o);
@@ -207,8 +222,8 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
     glDisableClientState(GL_VERTEX_ARRAY);
     if (o.NORMALS) glDisableClientState(GL_NORMAL_ARRAY);
     if (o.TEXTURE) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    _QVX_RENDERED_FACE += o.FACES;
-    _QVX_RENDERED_OBJ += 1;
+    qvx_count(_QVX_RENDERED_FACE, o.FACES);
+    qvx_count(_QVX_RENDERED_OBJ, 1);
 
     if (m.ENVMAP) environment_pass(o, m);
   }

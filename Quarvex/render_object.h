@@ -28,6 +28,9 @@ void qvx_place_object(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME);
 // Texturing of M: its texture bound with its wrap mode (and the driver's largest anisotropy when
 // ANISO), or 2D texturing off when M is not textured.
 void qvx_material_texture(const _QVX_MATERIAL& M, bool ANISO);
+// Scales the current matrix (the texture matrix) by M's tiling; a material showing frame-buffer slot 0
+// is scaled further to the part of that texture the picture fills.
+void qvx_material_tiling(const _QVX_MATERIAL& M);
 // Material colours for front and back faces: ambient, DIM times diffuse and specular (alpha 1); smooth
 // shading; shininess.
 void qvx_material_colours(const _QVX_MATERIAL& M, float DIM);

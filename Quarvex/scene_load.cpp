@@ -311,8 +311,9 @@ void qvx_load_scene_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME)
     upload(GL_ARRAY_BUFFER_ARB, o.VERTEXVBO, o.VERTICES > 0 ? int64_t(o.VERTICES) * 12 : 0, o.VERTEX);
     upload(GL_ELEMENT_ARRAY_BUFFER_ARB, o.FACEVBO, o.FACES > 0 ? int64_t(o.FACES) * 12 : 0, o.FACE);
     upload(GL_ARRAY_BUFFER_ARB, o.NORMALVBO, o.NORMALS ? int64_t(o.VERTICES) * 12 : 0, o.VERTEXNORMAL);
-    const bool uv = o.TEXTURE && s.MATERIALS > 0 && s.MATERIAL[o.MATERIAL].TEXTURED;
-    upload(GL_ARRAY_BUFFER_ARB, o.UVWVBO, uv ? int64_t(o.VERTICES) * 8 : 0, o.TEXCOORD);
+    // The coordinates go up whenever the object has them, also under a material that is not textured
+    // now: a configuration file applied later can make it textured, and the drawer then reads them.
+    upload(GL_ARRAY_BUFFER_ARB, o.UVWVBO, o.TEXTURE ? int64_t(o.VERTICES) * 8 : 0, o.TEXCOORD);
   }
 }
 

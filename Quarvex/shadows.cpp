@@ -172,7 +172,7 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
     qvx_material_colours(m, o.RECEIVESHADOW ? SCENE.SHADOWVALUE : 1.0f);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    glScalef(m.UTILE, m.VTILE, 1.0f);
+    qvx_material_tiling(m);
 
     client_memory();
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -202,8 +202,8 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
     if (o.NORMALS) glDisableClientState(GL_NORMAL_ARRAY);
     if (uv) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (colours) glDisableClientState(GL_COLOR_ARRAY);
-    _QVX_RENDERED_FACE += o.FACES;
-    _QVX_RENDERED_OBJ += 1;
+    qvx_count(_QVX_RENDERED_FACE, o.FACES);
+    qvx_count(_QVX_RENDERED_OBJ, 1);
 
     if (m.ENVMAP) shadow_environment_pass(o, m);
   }

@@ -91,7 +91,10 @@ void TXMAN_INIT() {
 
 void txman_init() { TXMAN_INIT(); }
 
-int32_t TXMAN_LOAD(const std::string& filename, int32_t texturetype) {
+int32_t TXMAN_LOAD(const std::string& FILENAME, int32_t texturetype) {
+  // A name holds at most 255 characters: a longer one is cut once here, so that the lookup compares
+  // the same name that a slot keeps, and the request finds its own slot again.
+  const std::string filename = FILENAME.substr(0, 255);
   send_format_options();
 
   // The whole table is scanned; every live slot of this name and type counts the request.

@@ -64,7 +64,8 @@ int32_t MUSICADDFILE(const std::string& NAME) {
 }
 
 int32_t MUSICADDMEMORY(void* ADDRESS, int32_t LENGTH) {
-  if (SOUNDDISABLED || LASTMUSIC >= snd_music_count - 1) return -1;
+  // A negative length describes no block: it is refused like a registration past the list's end.
+  if (SOUNDDISABLED || LASTMUSIC >= snd_music_count - 1 || LENGTH < 0) return -1;
   LASTMUSIC++;
   MUSICENTRY& e = MUSICLIST[LASTMUSIC];
   e.FROMMEMORY = 1;

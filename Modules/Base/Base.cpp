@@ -73,8 +73,16 @@ void BASEINIT() {
 
 void BASE_init() {
   BASEINIT();
-  ss_set(HOMEDIR, SYS_PATHGET ? SYS_PATHGET(2, "") : "");
-  ss_set(BASEDIR, SYS_PATHGET ? SYS_PATHGET(1, "") : "");
+  // Without its paths the module has not started: the program ends as when the module is missing.
+  // Each text is kept before the next call, which may reuse its storage.
+  const char* home = SYS_PATHGET ? SYS_PATHGET(2, "") : nullptr;
+  if (home) ss_set(HOMEDIR, home);
+  const char* base = home ? SYS_PATHGET(1, "") : nullptr;
+  if (!home || !base) {
+    MessageBoxA(nullptr, "Modules\\Base-w32.so not found ...", "error...", MB_ICONERROR);
+    ExitProcess(1);
+  }
+  ss_set(BASEDIR, base);
   if (BASEDIR.len > 0 && !SetCurrentDirectoryA(PASSTR(BASEDIR))) {
     // A base directory that cannot be entered is a run-time I/O error: code 3 when it does not exist.
     fprintf(stderr, "Runtime error: cannot change to the base directory %s\n", ss_str(BASEDIR).c_str());

@@ -3,6 +3,8 @@
 
 #include "Modules/Base/Base.h"
 
+#include <utility>
+
 void* TXLIB = nullptr;
 txGetResult_t TXGETRESULT = nullptr;
 txGetVersion_t TXGETVERSION = nullptr;
@@ -54,6 +56,16 @@ void SYSTLINIT() {
   bind(TXINIT, "txInit");
   bind(_TXLOAD, "txLoad");
   bind(_TXSAVE, "txSave");
+  // A module without the exports the program calls cannot serve it: it ends the program as a missing
+  // module does.
+  for (const auto& [found, name] : {std::pair<bool, const char*>{TXINIT != nullptr, "txInit"},
+                                    {_TXLOAD != nullptr, "txLoad"},
+                                    {_TXSAVE != nullptr, "txSave"}}) {
+    if (!found) {
+      LOG(std::string("[tl] ...") + name + " not found in the module.");
+      MSGBOX("Zelio textura loader not found. Please reinstall this software.");
+    }
+  }
   TXINIT(0);
 }
 
@@ -68,8 +80,9 @@ void TL_init() {
   SYS_REGISTEREXITPROC("Uninit texture loader ...", 4, SYSTLDONE);
 }
 
-PXBITMAP TXLOAD(const std::string& name) { return _TXLOAD(PASSTR(name)); }
+// Before the module is bound nothing is read or written.
+PXBITMAP TXLOAD(const std::string& name) { return _TXLOAD ? _TXLOAD(PASSTR(name)) : nullptr; }
 
 int32_t TXSAVE(int32_t typ, const std::string& name, PXBITMAP bitmap) {
-  return _TXSAVE(typ, PASSTR(name), bitmap);
+  return _TXSAVE ? _TXSAVE(typ, PASSTR(name), bitmap) : 0;
 }

@@ -61,6 +61,30 @@ TEST(ModuleRoads, MissingBaseModuleShowsTheMessageAndEndsWithCode1) {
   EXPECT_EQ(r.output.find("[init]"), std::string::npos);
 }
 
+// Modules that load but lack what the program calls end the program as missing ones do: a Base services
+// module without its paths with the message and code 1, a texture loader without "txLoad" through the
+// stop procedures.
+TEST(ModuleRoads, ModulesWithoutWhatTheProgramCallsFailToStart) {
+  const fs::path partial = PARTIAL_MODULES_DIR;
+  fs::path dir = tree_with({});
+  fs::copy_file(partial / "partial_base" / "Base-w32.so", dir / "Modules" / "Base-w32.so");
+  ChildResult r = run_in(dir);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("error...: Modules\\Base-w32.so not found ..."), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[init]"), std::string::npos);
+
+  dir = tree_with({"Base-w32.so", "WM.so"});
+  fs::copy_file(partial / "partial_tl" / "TL.so", dir / "Modules" / "TL.so");
+  r = run_in(dir);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  size_t missing = at(r.output, "[tl] ...txLoad not found in the module.\n"
+                                "Zelio textura loader not found. Please reinstall this software.\n");
+  ASSERT_NE(missing, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[init] --- end"), std::string::npos);
+  EXPECT_LT(missing, at(r.output, "[exit] call : Uninit texture loader ...\n"));
+  EXPECT_NE(r.output.find("[exit] call : Release base lib ...\n[exit]\n"), std::string::npos);
+}
+
 TEST(ModuleRoads, MissingOrFailingWindowManagerEndsThroughTheStopProcedures) {
   struct Case {
     const char* what;

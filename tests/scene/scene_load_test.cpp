@@ -6,6 +6,8 @@
 
 #include "Modules/GL/GL.h"
 #include "Quarvex/scene_chunks.h"
+#include "Quarvex/scene_config.h"
+#include "Quarvex/framebuffer.h"
 #include "Quarvex/render_object.h"
 #include "Quarvex/scene_load.h"
 #include "support/gl_context.h"
@@ -40,6 +42,26 @@ Loaded save_and_load(const _QVX_SCENE& s, const std::string& name, uint8_t minor
   EXPECT_TRUE(_QVX_SAVESCENE(s, path));
   qvx_file_version_b = 2;
   return load_file(path);
+}
+
+// Draws object 0 of S alone in normalised device coordinates, into a 64 x 64 picture.
+void draw_alone(_QVX_SCENE& s) {
+  glViewport(0, 0, 64, 64);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  _QVX_RENDEROBJECT(s, 0, 0);
+}
+
+std::vector<uint8_t> pixel_at(int x, int y) {
+  std::vector<uint8_t> px(4);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return px;
 }
 
 struct SceneLoad : ::testing::Test {
@@ -174,6 +196,13 @@ TEST_F(SceneLoad, WithoutBufferObjectEntryPointsTheUploadIsSkipped) {
   EXPECT_EQ(l.log, temp_path("nogl.qvx") + ": no GL buffer objects, upload skipped\n");
   EXPECT_EQ(l.s.OBJ[0].VERTEXVBO, 0);
   EXPECT_EQ(l.s.INFINITY, 1000.0f);
+  // A GL without buffer objects at all: the drawer has nothing to draw from and draws nothing.
+  PFN_glBindBufferARB bind = glBindBufferARB;
+  glBindBufferARB = nullptr;
+  const int32_t faces = _QVX_RENDERED_FACE;
+  draw_alone(l.s);
+  glBindBufferARB = bind;
+  EXPECT_EQ(_QVX_RENDERED_FACE, faces);
 }
 
 // Counts that disagree with the arrays and indices outside them: mended, logged, safe to draw.
@@ -276,25 +305,82 @@ TEST_F(SceneLoad, FilesWithoutTheOriginalFaceListKeepTheirFaces) {
     EXPECT_EQ(memcmp(&o.NEIGHBOUR[0], &c.n0, sizeof c.n0), 0);
     EXPECT_EQ(memcmp(&o.NEIGHBOUR[1], &c.n1, sizeof c.n1), 0);
 
-    // Drawn in normalised device coordinates, the two faces cover the whole picture in the material's
-    // colour.
-    glViewport(0, 0, 64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    _QVX_RENDEROBJECT(l.s, 0, 0);
+    // The two faces cover the whole picture in the material's colour.
+    draw_alone(l.s);
     for (int xy : {5, 32, 58}) {
-      uint8_t px[4] = {};
-      glReadPixels(xy, xy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      const std::vector<uint8_t> px = pixel_at(xy, xy);
       EXPECT_EQ(px[0], 255);
       EXPECT_EQ(px[1], 0);
     }
   }
+}
+
+// An object with texture coordinates under a material that is not textured, made textured later by a
+// configuration file: the drawer finds the coordinates in their buffer.
+TEST_F(SceneLoad, CoordinatesOfAnObjectTexturedByAConfigurationAreInTheirBuffer) {
+  const _QVX_VECTOR verts[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const _QVX_FACE faces[2] = {{0, 1, 2}, {0, 2, 3}};
+  // Every corner samples the right half of a texture whose left half is red and right half green.
+  const _QVX_TEXTCOORD uvs[4] = {{0.75f, 0.5f}, {0.75f, 0.5f}, {0.75f, 0.5f}, {0.75f, 0.5f}};
+  const _QVX_RGB white = {1, 1, 1};
+  const float one = 1;
+  const shortstring name = ss_make("painted");
+  QvxBytes q;
+  q.u8(1, 1).u8(2, 2).i32(5, 1).i32(6, 1);
+  q.put(8, 12, 0, &name, 256).put(6, 30, 0, &white, 12).put(4, 16, 0, &one, 4).put(4, 17, 0, &one, 4);
+  q.put(4, 19, 0, &one, 4);
+  q.i32(34, 4, 0).i32(35, 2, 0).boolean(42, 1, 0).boolean(45, 1, 0);
+  q.put(6, 51, 0, verts, 12, 4).put(9, 52, 0, faces, 12, 2).put(5, 54, 0, uvs, 8, 4);
+  const _QVX_FACE neighbours[2] = {{-1, -1, 1}, {0, -1, -1}};
+  q.put(9, 86, 0, neighbours, 12, 2);
+  const std::string path = temp_path("later.qvx"), config = temp_path("later.cfg");
+  q.save(path);
+  Loaded l = load_file(path);
+  EXPECT_EQ(l.log, "");
+  {
+    FILE* f = fopen(config.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("material(painted).textured=1\r\n", f);
+    fclose(f);
+  }
+  _QVX_LOADCONFIG(l.s, config);
+  ASSERT_TRUE(l.s.MATERIAL[0].TEXTURED);
+
+  const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+  l.s.MATERIAL[0].TEXTURE = int32_t(texture);
+  // Anisotropic filtering would blend the two texels.
+  const uint8_t aniso = _QVX_ANISO;
+  _QVX_ANISO = 0;
+  // The statistics counters wrap round rather than overflow.
+  _QVX_RENDERED_FACE = INT32_MAX;
+  _QVX_RENDERED_OBJ = INT32_MAX;
+  draw_alone(l.s);
+  EXPECT_EQ(_QVX_RENDERED_FACE, INT32_MIN + 1);
+  EXPECT_EQ(_QVX_RENDERED_OBJ, INT32_MIN);
+  std::vector<uint8_t> px = pixel_at(32, 20);
+  EXPECT_EQ(px[0], 0);
+  EXPECT_EQ(px[1], 255);
+
+  // The same texture as frame-buffer slot 0 of a GL that needs power-of-two sizes, the picture in the
+  // left half: the coordinates are scaled into that half, which is red here.
+  const uint32_t saved_slot = _QVX_FRAME_BUFFER_TEXTURE[0];
+  const float saved_u = _QVX_FBTEXU;
+  _QVX_FRAME_BUFFER_TEXTURE[0] = texture;
+  _QVX_FBTEXU = 0.5f;
+  draw_alone(l.s);
+  _QVX_FRAME_BUFFER_TEXTURE[0] = saved_slot;
+  _QVX_FBTEXU = saved_u;
+  _QVX_ANISO = aniso;
+  glDeleteTextures(1, &texture);
+  px = pixel_at(32, 20);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
 }
 
 // A second load into the same record: arrays that the second file does not replace are measured by

@@ -58,6 +58,9 @@ TEST_F(SoundUnit, RegistersAndPlaysEntries) {
   Tone t;
   t.frames = 4410;
   std::vector<uint8_t> ogg = make_ogg(t);
+  // A negative length describes no block: refused, the list unchanged.
+  EXPECT_EQ(MUSICADDMEMORY(ogg.data(), -1), -1);
+  EXPECT_EQ(LASTMUSIC, 2);
   EXPECT_EQ(MUSICADDMEMORY(ogg.data(), (int32_t)ogg.size()), 3);
   EXPECT_EQ(MUSICLIST[3].FROMMEMORY, 1);
   EXPECT_EQ(MUSICDATA(3), ogg.data());

@@ -80,6 +80,24 @@ TEST(Txman, SharesByNameAndTypeAndCountsRequests) {
   EXPECT_EQ(TEXTURES[slot_of(t3)].REQS, 1);
 }
 
+// A name holds 255 characters: a longer request is cut to them, and a second request finds the slot
+// of the first.
+TEST(Txman, NamesLongerThan255CharactersAreCutAndShared) {
+  start_textures();
+  TempDir dir;
+  const std::string kept = dir.file(std::string(254 - dir.path().size() - 4, 'n') + ".png");
+  ASSERT_EQ(kept.size(), 255u);
+  write_png(kept, 2, 2, 3, RED_OPAQUE);
+  const std::string requested = kept + std::string(45, 'x');
+  int32_t t1 = TXMAN_LOAD(requested, 1);
+  int32_t t2 = TXMAN_LOAD(requested, 1);
+  ASSERT_NE(t1, 0);
+  EXPECT_EQ(t1, t2);
+  EXPECT_EQ(ss_str(TEXTURES[slot_of(t1)].NAME), kept);
+  EXPECT_EQ(TEXTURES[slot_of(t1)].REQS, 2);
+  EXPECT_EQ(TXMAN_LOAD(kept, 1), t1);
+}
+
 TEST(Txman, LowestFreeSlotIsReused) {
   start_textures();
   TempDir dir;
