@@ -136,6 +136,10 @@ void check_scene(_QVX_SCENE& s, const std::string& file, bool neighbours_kept) {
       void* block = SYS_MEMGET ? SYS_MEMGET(bytes, tag.c_str()) : nullptr;
       if (block != nullptr) {
         memcpy(block, o.FACE, bytes);
+        // A short list the file gave goes back first.
+        void* old = o.ORIG_FACE;
+        qvx_array_freed(old);
+        if (old != nullptr && SYS_MEMFREE) SYS_MEMFREE(&old);
         o.ORIG_FACE = static_cast<_QVX_FACE*>(block);
         qvx_array_made(block, int64_t(bytes));
         c.line(label + " original face list missing: taken from the face list");

@@ -95,7 +95,7 @@ TEST(QvxCheck, CleanFileMissingTextureAndHostileFiles) {
       {"a packed chunk and damaged counts", {"check", kCorpus + "packed.qvx"}, 1,
        {kCorpus + "packed.qvx: Chunk size corruption !", kCorpus + "packed.qvx: chunk 3 index 0 skipped: packed payload",
         kCorpus + "packed.qvx: no materials for the objects: one plain material added",
-        kCorpus + "packed.qvx: object 0 VERTICES 9 mended to 0", kCorpus + "packed.qvx: object 0 FACES 1 mended to 0",
+        kCorpus + "packed.qvx: object 0 VERTICES 9 mended to 0", kCorpus + "packed.qvx: object 0 FACES without vertices: 1 mended to 0",
         kCorpus + "packed.qvx: no version chunk: not a scene file"}},
   };
   for (const Case& c : cases) {
