@@ -100,8 +100,8 @@ void qvx_material_tiling(const _QVX_MATERIAL& m) {
   // holds the picture in its lower left part: the material's coordinates are scaled to that part, as
   // the overlays' are.
   if (m.TEXTURE != 0 && static_cast<uint32_t>(m.TEXTURE) == _QVX_FRAME_BUFFER_TEXTURE[0]) {
-    u *= _QVX_FBTEXU;
-    v *= _QVX_FBTEXV;
+    u *= qvx_fb_tex_u;
+    v *= qvx_fb_tex_v;
   }
   glScalef(u, v, 1.0f);
 }

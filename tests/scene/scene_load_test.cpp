@@ -370,12 +370,12 @@ TEST_F(SceneLoad, CoordinatesOfAnObjectTexturedByAConfigurationAreInTheirBuffer)
   // The same texture as frame-buffer slot 0 of a GL that needs power-of-two sizes, the picture in the
   // left half: the coordinates are scaled into that half, which is red here.
   const uint32_t saved_slot = _QVX_FRAME_BUFFER_TEXTURE[0];
-  const float saved_u = _QVX_FBTEXU;
+  const float saved_u = qvx_fb_tex_u;
   _QVX_FRAME_BUFFER_TEXTURE[0] = texture;
-  _QVX_FBTEXU = 0.5f;
+  qvx_fb_tex_u = 0.5f;
   draw_alone(l.s);
   _QVX_FRAME_BUFFER_TEXTURE[0] = saved_slot;
-  _QVX_FBTEXU = saved_u;
+  qvx_fb_tex_u = saved_u;
   _QVX_ANISO = aniso;
   glDeleteTextures(1, &texture);
   px = pixel_at(32, 20);

@@ -87,7 +87,7 @@ TEST(Txman, NamesLongerThan255CharactersAreCutAndShared) {
   TempDir dir;
   const std::string kept = dir.file(std::string(254 - dir.path().size() - 4, 'n') + ".png");
   ASSERT_EQ(kept.size(), 255u);
-  write_png(kept, 2, 2, 3, RED_OPAQUE);
+  write_png(kept, 2, 2, 3, red_opaque);
   const std::string requested = kept + std::string(45, 'x');
   int32_t t1 = TXMAN_LOAD(requested, 1);
   int32_t t2 = TXMAN_LOAD(requested, 1);
