@@ -32,6 +32,7 @@
 #include "demo/units.h"
 #include "demo/window.h"
 #include "ife/ife_load.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -106,5 +107,8 @@ int main(int argc, char** argv) {
     FLIPANDPUMP();
   }
   fflush(stdout);
+  // The sound device stops before the process ends, as in the program: its mixing thread would
+  // otherwise run on into the exit handlers and touch the audio layer's state as it is destroyed.
+  SOUNDDONE();
   SYS_SYSEXIT(status);
 }
