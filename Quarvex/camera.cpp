@@ -16,8 +16,6 @@ void look_at(const _QVX_VECTOR& eye, const _QVX_VECTOR& target) {
   gluLookAt(eye.X, eye.Y, eye.Z, target.X, target.Y, target.Z, 0, 0, 1);
 }
 
-bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS != 0 && s.CAMTARGETKEYS != 0; }
-
 const char* kNoCamera = "Quarvex: Scene not renderable without camera animation target and position track";
 
 // The stand-alone operations: lens, 0.00001 scale and look-at all on the projection matrix.
@@ -57,13 +55,13 @@ void qvx_pass_camera_lens(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant 
 }
 
 void _QVX_SCENESETCAMANIM(const _QVX_SCENE& SCENE, float FRAME) {
-  if (!has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
   _QVX_VECTOR eye, target;
   _QVX_GETCAMANIM(eye, target, SCENE, FRAME);
   standalone(SCENE, eye, target);
 }
 
 void _QVX_SCENESETCAM(const _QVX_SCENE& SCENE, _QVX_VECTOR POSITION, _QVX_VECTOR TARGET) {
-  if (!has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
   standalone(SCENE, POSITION, TARGET);
 }

@@ -4,6 +4,9 @@
 #pragma once
 #include "Quarvex/records.h"
 
+// Whether SCENE has a camera to draw from: a key in both camera tracks. Every camera user asks this.
+inline bool qvx_has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0; }
+
 // The camera set-up the scene passes share; the variant says where the axis or global scale goes.
 enum qvx_cam_variant {
   qvx_cam_global_scale = 0,     // _QVX_GSCALE on the projection

@@ -256,7 +256,8 @@ extern uint8_t SHOWSELECTION;
 extern int32_t MOUSEX, MOUSEY;
 extern uint8_t VERSIONA, VERSIONB;
 
-// Puts every engine-wide variable back to its initial value (the engine does this once at start-up).
+// Puts every engine-wide variable back to its initial value. The program never needs it (the variables
+// start at these values); tests use it to begin each case from the engine's start state.
 void qvx_reset_globals();
 
 // Set the engine-wide levels above; they are only stored.

@@ -12,9 +12,6 @@ static const char* const kNoCameraPass =
 static const char* const kNoCameraMirror =
     "Quarvex: Scene not renderable without camera animation target and position track";
 
-// Evaluating the camera needs a key in both camera tracks.
-static bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0; }
-
 // The scene's eight lights on GL_LIGHT0..7: positional, no spot, placed by the current model-view
 // matrix.
 void qvx_set_lights(const _QVX_SCENE& s, float frame) {
@@ -96,7 +93,7 @@ static void main_pass_body(_QVX_SCENE& objects, float frame) {
 
 void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME) {
   // Without both camera tracks there is no camera to draw from: the message, and nothing drawn.
-  if (!has_camera(SCENE)) {
+  if (!qvx_has_camera(SCENE)) {
     _Quarvex::MSGBOX(kNoCameraPass);
     return;
   }
@@ -105,7 +102,7 @@ void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME) {
 }
 
 void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, float FRAME2) {
-  if (!has_camera(SCENE2)) {
+  if (!qvx_has_camera(SCENE2)) {
     _Quarvex::MSGBOX(kNoCameraPass);
     return;
   }
@@ -115,7 +112,7 @@ void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, f
 }
 
 void _QVX_RENDERSCENEANIM_LIT(_QVX_SCENE& SCENE, float FRAME) {
-  if (!has_camera(SCENE)) {
+  if (!qvx_has_camera(SCENE)) {
     _Quarvex::MSGBOX(kNoCameraPass);
     return;
   }
@@ -148,7 +145,7 @@ int32_t _QVX_RENDERSCENEANIMPICK(_QVX_SCENE& SCENE, float FRAME) {
   glPushName(0);
 
   // The pick pass logs nothing for a scene without camera; it hits nothing either.
-  if (!has_camera(SCENE)) {
+  if (!qvx_has_camera(SCENE)) {
     glRenderMode(GL_RENDER);
     return 0;
   }
@@ -199,7 +196,7 @@ static void draw_all_but(_QVX_SCENE& s, int32_t skip, float frame) {
 
 void _QVX_RENDERSCENEANIM_MIRROR(_QVX_SCENE SCENE, float FRAME, float MIRRORX, float MIRRORY,
                                  float MIRRORZ, float MIRROREDLEVEL, int32_t MIRROROBJECT) {
-  if (!has_camera(SCENE)) {
+  if (!qvx_has_camera(SCENE)) {
     _Quarvex::MSGBOX(kNoCameraMirror);
     return;
   }

@@ -1,5 +1,17 @@
 // The scene passes: a whole scene at a frame, objects grouped by ascending pass number, with the camera,
 // the eight lights and each object's material render state.
+//
+// The GL state each pass leaves for what follows. A scene without both camera tracks draws nothing and
+// changes nothing (the pick pass still enters and leaves selection mode).
+// - _QVX_RENDERSCENEANIM, _QVX_RENDERSCENEANIMX: depth test on, the model-view matrix selected under
+//   the camera, the scene's lights set, alpha test and clip plane 0 off, depth writes on; blending,
+//   depth function, texturing, culling and lighting as the last object's material left them.
+// - _QVX_RENDERSCENEANIM_LIT: the same, the clip plane untouched.
+// - _QVX_RENDERSCENEANIMPICK: render mode back to GL_RENDER, the pick matrix left on the projection,
+//   all eight lights off, alpha test off, depth writes on.
+// - _QVX_RENDERSCENEANIM_MIRROR: blending off, the whole camera and what is left of the mirror scale on
+//   the projection (a floor mirror (1, 1, -1) is undone), the ambient level back at 1, the mirror
+//   object's material state.
 #pragma once
 #include <stdint.h>
 

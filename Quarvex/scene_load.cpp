@@ -8,6 +8,7 @@
 
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/scene_chunks.h"
 #include "Quarvex/scene_memory.h"
 #include "Quarvex/tracks.h"
@@ -248,7 +249,7 @@ void qvx_load_scene_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME)
   check_scene(s, NAME, !old_file);
 
   // Camera tangents.
-  if (s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0) {
+  if (qvx_has_camera(s)) {
     s.CAMPOSEASE = alloc_temp<_QVX_VECTOR>(s.CAMPOSKEYS, 0, "scene." + S + ".camera position ease");
     s.CAMTARGETEASE = alloc_temp<_QVX_VECTOR>(s.CAMTARGETKEYS, 0, "scene." + S + ".camera target ease");
     _QVX_CAMEASE(s);

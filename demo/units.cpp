@@ -15,5 +15,6 @@ void demo_units_start() {
   TL_init();
   GLU_init();
   txman_init();
-  // Engine and scene unit start-ups follow in that order.
+  // The engine and the scene unit come last in the order and have nothing to start: their variables
+  // begin at their initial values (Quarvex/records.cpp).
 }

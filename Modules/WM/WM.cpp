@@ -34,6 +34,8 @@ void SYSWMINIT() {
   bind(WMDESTROYWINDOW, "wmDestroyWindow");
   bind(WMOPTIONS, "wmOptions");
   bind(WMSHOWWINDOW, "wmShowWindow");
+  // Bound a second time on purpose: the binding looks the names up in this fixed order, the second
+  // look-up of "wmDestroyWindow" included, and the module sees every look-up.
   bind(WMDESTROYWINDOW, "wmDestroyWindow");
   bind(WMUPDATE, "wmUpdate");
   // A module without "wmInit" cannot be started either.
