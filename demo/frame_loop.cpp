@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "Modules/Base/Base.h"
+#include "demo/frame_stats.h"
 #include "demo/segments.h"
 #include "demo/window.h"
 
@@ -15,6 +16,8 @@ void DEMOLOOP() {
   while (!DEMOQUIT && DEMOTIME < demo_length) {
     // The music position is never consulted: the sequence follows the timer alone.
     DEMOTIME = SYS_TIMERGET();
+    // Opt-in frame-time measurement (VYR_STATS=1); a no-op otherwise.
+    demo_stats_frame(DEMOTIME);
     DRAWSEGMENT(DEMOTIME);
     BASS_Update();
     Sleep(0);

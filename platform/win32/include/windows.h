@@ -65,6 +65,17 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 // Ends the process with the exit code.
 void ExitProcess(UINT code);
 
+// The high-resolution counter: a monotonic count and its ticks per second.
+typedef union _LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  int64_t QuadPart;
+} LARGE_INTEGER;
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
 // Directory search. PATTERN is a directory (separators and letter case as for files) and a last
 // component with '*' and '?' wildcards, matched without regard to letter case. Files and directories
 // are reported in the order of their names (letters compared without case), "." and ".." included when
