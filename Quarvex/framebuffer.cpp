@@ -27,13 +27,23 @@ bool gl_takes_npot() {
   return version && version[0] >= '2' && version[0] <= '9';
 }
 
-// Copies a WIDTH x HEIGHT region at the lower left corner into level 0 of the bound texture. When the
-// texture is larger than the picture (power-of-two sizes), only its lower left part is replaced.
-void copy_color(int32_t width, int32_t height) {
-  if (qvx_fb_tex_width == width && qvx_fb_tex_height == height)
+// Per slot: level 0 holds a colour image of the texture's own size, made by _QVX_INITFRAMEBUFFER or by
+// an earlier copy. A depth copy redefines the slot and clears it.
+bool colour_storage[8] = {};
+
+// Copies a WIDTH x HEIGHT region at the lower left corner into level 0 of slot I's bound texture.
+// Where the slot already holds a colour image of that size, the pixels go into the existing storage: the
+// same picture as defining the level anew, without the driver allocating and clearing a new image on
+// every frame. When the texture is larger than the picture (power-of-two sizes), only its lower left
+// part is replaced.
+void copy_color(int32_t I, int32_t width, int32_t height) {
+  const bool fits = qvx_fb_tex_width == width && qvx_fb_tex_height == height;
+  if (fits && !colour_storage[I]) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
-  else
+    colour_storage[I] = true;
+  } else {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  }
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ void _QVX_INITFRAMEBUFFER() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, qvx_fb_tex_width, qvx_fb_tex_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  data);
+    colour_storage[i] = true;
   }
   SYS_MEMFREE(&data);
 }
@@ -72,7 +83,7 @@ void _QVX_GETFRAMEBUFFER(int32_t I) {
   if (I < 0 || I > 7) return;
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[I]);
-  copy_color(fb_width, fb_height);
+  copy_color(I, fb_width, fb_height);
 }
 
 void _QVX_GETDEPTHBUFFER(int32_t I) {
@@ -80,6 +91,7 @@ void _QVX_GETDEPTHBUFFER(int32_t I) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[I]);
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, 512, 512, 0);
+  colour_storage[I] = false;
 }
 
 void _QVX_INITGLOW() {

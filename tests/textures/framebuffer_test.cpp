@@ -134,6 +134,20 @@ TEST(FrameBuffer, DepthCopyMakesADepthTexture) {
   EXPECT_EQ(w, 512);
   EXPECT_EQ(h, 512);
   EXPECT_EQ(format, GL_DEPTH_COMPONENT);
+
+  // A colour copy into that slot makes it a colour texture of the picture again.
+  reset_view();
+  draw_picture();
+  _QVX_GETFRAMEBUFFER(2);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPONENTS, &format);
+  EXPECT_EQ(w, qvx_fb_tex_width);
+  EXPECT_EQ(format, GL_RGBA);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw_texture(_QVX_FRAME_BUFFER_TEXTURE[2], qvx_fb_tex_u, qvx_fb_tex_v);
+  expect_pixel(100, 300, {255, 0, 0});
+  expect_pixel(700, 300, {0, 0, 255});
 }
 
 TEST(FrameBuffer, GlowTakesTheLowerLeftSquare) {
