@@ -57,8 +57,12 @@ void _QVX_SCAN_CONTOUR(_QVX_OBJECT& OBJ) {
   }
 }
 
-void _QVX_CALC_VOLUME(_QVX_SCENE& SCENE, _QVX_OBJECT& OBJ, _QVX_VECTOR LIGHTPOSITION, _QVX_VECTOR POSITION) {
-  const int64_t room = volume_room(SCENE);
+namespace {
+
+// _QVX_CALC_VOLUME with the room of the scene's volume array already counted: the shadow pass counts it
+// once for all its objects instead of once per object.
+void calc_volume(_QVX_SCENE& SCENE, _QVX_OBJECT& OBJ, _QVX_VECTOR LIGHTPOSITION, _QVX_VECTOR POSITION,
+                 int64_t room) {
   for (int32_t f = 0; f < OBJ.FACES; f++) {
     for (int32_t k = 0; k < 3; k++) {
       if (!OBJ.CONTOUR[3 * f + k]) continue;
@@ -76,6 +80,12 @@ void _QVX_CALC_VOLUME(_QVX_SCENE& SCENE, _QVX_OBJECT& OBJ, _QVX_VECTOR LIGHTPOSI
   }
 }
 
+}  // namespace
+
+void _QVX_CALC_VOLUME(_QVX_SCENE& SCENE, _QVX_OBJECT& OBJ, _QVX_VECTOR LIGHTPOSITION, _QVX_VECTOR POSITION) {
+  calc_volume(SCENE, OBJ, LIGHTPOSITION, POSITION, volume_room(SCENE));
+}
+
 void _QVX_RENDERSTENCIL(_QVX_SCENE& SCENE, _QVX_VECTOR LIGHTPOSITION, float FRAME) {
   _QVX_INFINITY = SCENE.INFINITY;
   glEnable(GL_CULL_FACE);
@@ -91,6 +101,7 @@ void _QVX_RENDERSTENCIL(_QVX_SCENE& SCENE, _QVX_VECTOR LIGHTPOSITION, float FRAM
   SCENE.VOLUMEARRAYLENGTH = 0;
   client_memory();
 
+  const int64_t room = volume_room(SCENE);
   for (int32_t i = 0; i < SCENE.OBJECTS; i++) {
     _QVX_OBJECT& o = SCENE.OBJ[i];
     if (!o.VISIBLE || !o.CASTSHADOW) continue;
@@ -99,7 +110,7 @@ void _QVX_RENDERSTENCIL(_QVX_SCENE& SCENE, _QVX_VECTOR LIGHTPOSITION, float FRAM
     const _QVX_VECTOR position = object_offset(SCENE, i, FRAME);
     _QVX_FACE_VISIBLE(o, LIGHTPOSITION, position);
     _QVX_SCAN_CONTOUR(o);
-    _QVX_CALC_VOLUME(SCENE, o, LIGHTPOSITION, position);
+    calc_volume(SCENE, o, LIGHTPOSITION, position, room);
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 12, SCENE.VOLUMEARRAY);
