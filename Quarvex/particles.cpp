@@ -15,11 +15,6 @@ static_assert(sizeof(_QVX_PARTICLE) == 56, "a pool slot is 56 bytes");
 
 namespace {
 
-// The velocity spread's random source: any uniform generator serves; a fixed seed keeps runs alike.
-std::mt19937& spread_random() {
-  static std::mt19937 generator(0);
-  return generator;
-}
 
 // The largest spread taken from a file: 2e9 random steps still fit the generator's 32 bits and the
 // rounding's range, far beyond any velocity a scene can use.
@@ -35,7 +30,7 @@ float spread_axis(float base, float spread) {
   const int64_t half = std::llround(5000.0 * s);
   const int64_t n = steps < 0 ? -steps : steps;
   if (n == 0) return base;
-  const int64_t draw = int64_t(spread_random()() % uint64_t(n));
+  const int64_t draw = int64_t(qvx_particle_random()() % uint64_t(n));
   return static_cast<float>(static_cast<double>(draw - half) / 10000.0 + base);
 }
 
@@ -86,6 +81,12 @@ void emit(_QVX_SCENE& scene, float frame) {
 }
 
 }  // namespace
+
+// The velocity spread's random source: any uniform generator serves; a fixed seed keeps runs alike.
+std::mt19937& qvx_particle_random() {
+  static std::mt19937 generator(0);
+  return generator;
+}
 
 void _QVX_GENPARTICLES(_QVX_SCENE& SCENE, int32_t PARTICLES) {
   if (PARTICLES < 0) PARTICLES = 0;

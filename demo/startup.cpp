@@ -18,6 +18,7 @@
 #include "Quarvex/txman.h"
 #include "demo/slots.h"
 #include "demo/units.h"
+#include "demo/warmup.h"
 #include "demo/window.h"
 #include "ife/ife_load.h"
 #include "sound/sound.h"
@@ -63,7 +64,7 @@ void demo_shutdown() {
   CLOSEDEMOWINDOW();
 }
 
-void demo_startup(bool (*open_window)()) {
+void demo_startup_load(bool (*open_window)()) {
   // Units in their fixed order; the Base services module is loaded here.
   demo_units_start();
   SYS_SYSINIT();
@@ -137,4 +138,11 @@ void demo_startup(bool (*open_window)()) {
   glClearStencil(0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+}
+
+void demo_startup(bool (*open_window)()) {
+  demo_startup_load(open_window);
+  // Every segment drawn once where nobody sees it, so that the rasteriser's code for each state
+  // combination exists before the sequence starts.
+  demo_warm_up();
 }
