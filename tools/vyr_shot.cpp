@@ -4,6 +4,8 @@
 // scene, camera and overlay), then for each time draws the few frames before it (so
 // particles and frame copies build up as in the running demo), draws the frame at that time and saves
 // it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
+// VYR_SHOT_PROFILE=<time> prints what each object of a segment's scene costs, VYR_SHOT_STEPS=<time> what
+// each step of a segment 3 or 4 frame costs, both in processor time.
 // VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
 // a memory checker).
 #include <stdio.h>
@@ -26,11 +28,13 @@
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
+#include "demo/segment_values.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/slots.h"
 #include "demo/units.h"
 #include "demo/window.h"
+#include "ife/ife_draw.h"
 #include "ife/ife_load.h"
 #include "sound/sound.h"
 
@@ -64,28 +68,98 @@ int main(int argc, char** argv) {
   // rasteriser, to see what it costs there.
   if (getenv("VYR_SHOT_ANISO")) _QVX_ANISO = 1;
 
-  // VYR_SHOT_PROFILE=<time>: draws the scene of segment 2 at that time object by object and prints what
-  // each one costs, to find the expensive ones.
+  // VYR_SHOT_PROFILE=<time in segment 2 to 5>: draws that segment's scene pass at that time object by
+  // object (each alone, with the visibility the segment gives it) and prints the median processor time
+  // of five drawings of each, to find the expensive ones.
   if (const char* prof = getenv("VYR_SHOT_PROFILE")) {
-    int t = atoi(prof);
-    float frame = static_cast<float>(((t - 10837) % 333) * 3), camframe = (t - 10700) / 32.0f + BEATOFFSETS[0];
-    std::vector<uint8_t> vis(GYAR01.OBJECTS);
-    for (int i = 0; i < GYAR01.OBJECTS; i++) vis[i] = GYAR01.OBJ[i].VISIBLE;
-    for (int i = -1; i < GYAR01.OBJECTS; i++) {
-      for (int j = 0; j < GYAR01.OBJECTS; j++) GYAR01.OBJ[j].VISIBLE = (i < 0 || i == j) ? vis[j] : 0;
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      glEnable(GL_LIGHTING);
-      double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
-      _QVX_RENDERSCENEANIMX(GYAR01, GYAR01CAM, frame, camframe);
+    const int t = atoi(prof);
+    const demo_segment_values v = demo_segment_values_at(t, BEATOFFSETS);
+    _QVX_SCENE* scenes[6] = {nullptr, nullptr, &GYAR01, &GYAR02, &ROBOT, &GYAR03};
+    _QVX_SCENE* cameras[6] = {nullptr, nullptr, &GYAR01CAM, &CAMCUTS[v.CUT], &ROBOT, &GYAR03};
+    _QVX_SCENE* scene = scenes[v.SEGMENT - 1];
+    _QVX_SCENE* camera = cameras[v.SEGMENT - 1];
+    if (scene && scene->OBJ) {
+      DRAWSEGMENT(t);  // the visibility and swings of that time
       glFinish();
-      printf("object %d %s: processor %.2f ms\n", i, i < 0 ? "(all)" : ss_str(GYAR01.OBJ[i].NAME).c_str(),
-             now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
-      fflush(stdout);
+      std::vector<uint8_t> vis(scene->OBJECTS);
+      for (int i = 0; i < scene->OBJECTS; i++) vis[i] = scene->OBJ[i].VISIBLE;
+      for (int i = -1; i < scene->OBJECTS; i++) {
+        if (i >= 0 && !vis[i]) continue;
+        for (int j = 0; j < scene->OBJECTS; j++) scene->OBJ[j].VISIBLE = (i < 0 || i == j) ? vis[j] : 0;
+        std::vector<double> cost;
+        for (int k = 0; k < 5; k++) {
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          glEnable(GL_LIGHTING);
+          glFinish();
+          const double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+          if (v.SEGMENT <= 3)
+            _QVX_RENDERSCENEANIMX(*scene, *camera, v.object_frame, v.camera_frame);
+          else
+            _QVX_RENDERSCENEANIM(*scene, v.object_frame);
+          glFinish();
+          cost.push_back(now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
+        }
+        std::sort(cost.begin(), cost.end());
+        printf("object %d %s: processor %.2f ms\n", i, i < 0 ? "(all)" : ss_str(scene->OBJ[i].NAME).c_str(), cost[2]);
+        fflush(stdout);
+      }
+      for (int j = 0; j < scene->OBJECTS; j++) scene->OBJ[j].VISIBLE = vis[j];
     }
-    for (int j = 0; j < GYAR01.OBJECTS; j++) GYAR01.OBJ[j].VISIBLE = vis[j];
   }
 
   int status = 0;
+  // VYR_SHOT_STEPS=<time in segment 3 or 4>: draws that frame 30 times step by step, each step
+  // finished (glFinish), and prints the median processor time of each step: where the frame's cost goes.
+  if (const char* steps = getenv("VYR_SHOT_STEPS")) {
+    const int t = atoi(steps);
+    const demo_segment_values v = demo_segment_values_at(t, BEATOFFSETS);
+    std::vector<std::vector<double>> cost(5);
+    const char* names[5] = {"clear (and background overlay)", "scene pass", "particles", "frame copy", "overlay"};
+    for (int k = 0; k < 30; k++) {
+      DRAWSEGMENT(t);  // the segment's records (visibility, swings, emitters) as at that time
+      glFinish();
+      double c = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+      auto lap = [&](int i) {
+        glFinish();
+        const double n = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+        cost[i].push_back(n - c);
+        c = n;
+      };
+      if (v.SEGMENT == 3) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        _QVX_CLEAR();
+        glEnable(GL_LIGHTING);
+        lap(0);
+        _QVX_RENDERSCENEANIMX(GYAR02, CAMCUTS[v.CUT], v.object_frame, v.camera_frame);
+        lap(1);
+      } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ife_draw(HATTER, v.overlay_time);
+        glEnable(GL_LIGHTING);
+        lap(0);
+        _QVX_RENDERSCENEANIM(ROBOT, v.object_frame);
+        lap(1);
+      }
+      glDisable(GL_LIGHTING);
+      glMatrixMode(GL_TEXTURE);
+      glLoadIdentity();
+      glDepthFunc(GL_LEQUAL);
+      _QVX_RENDERPARTICLES(v.SEGMENT == 3 ? GYAR02 : ROBOT, 0.0f);
+      lap(2);
+      if (v.SEGMENT == 3) _QVX_GETFRAMEBUFFER(0);
+      lap(3);
+      ife_draw(v.SEGMENT == 3 ? BLUR : CREDITS, v.overlay_time);
+      lap(4);
+      FLIPANDPUMP();
+    }
+    for (int i = 0; i < 5; i++) {
+      std::sort(cost[i].begin(), cost[i].end());
+      printf("%d ms: %s: processor %.2f ms (median of 30)\n", t, names[i], cost[i][15]);
+    }
+    fflush(stdout);
+  }
+
   const int before = getenv("VYR_SHOT_BEFORE") ? std::max(0, atoi(getenv("VYR_SHOT_BEFORE"))) : 15;
   for (int a = 2; a < argc; a++) {
     int t = atoi(argv[a]);
