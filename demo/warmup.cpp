@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/particles.h"
 #include "Quarvex/records.h"
 #include "demo/frame_stats.h"
@@ -15,17 +16,15 @@ namespace {
 
 // A scene pass without both camera tracks logs a message; the warm-up leaves such segments out, so the
 // start-up log stays as it is whatever was loaded.
-bool has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0; }
-
 bool drawable(int32_t time) {
   switch (demo_segment_of(time)) {
-    case 2: return has_camera(GYAR01CAM);
+    case 2: return qvx_has_camera(GYAR01CAM);
     case 3: {
       const int32_t cut = ((time - demo_segment3_start) / demo_beat_length) % 18;
-      return has_camera(CAMCUTS[cut]);
+      return qvx_has_camera(CAMCUTS[cut]);
     }
-    case 4: return has_camera(ROBOT);
-    case 5: return has_camera(GYAR03);
+    case 4: return qvx_has_camera(ROBOT);
+    case 5: return qvx_has_camera(GYAR03);
     default: return true;
   }
 }
