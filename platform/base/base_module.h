@@ -14,3 +14,7 @@ struct SYS_CPU_T {
   int32_t count;        // logical processors
   char vendor[64];
 };
+
+// What each side (POSIX here, windows/) gives the shared code: the name of the environment variable
+// that holds the user's home directory.
+const char* base_home_variable();

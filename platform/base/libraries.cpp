@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <string.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -21,22 +20,6 @@ std::string this_module_dir() {
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-std::string executable_dir() {
-  char buf[4096];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  buf[n] = 0;
-  std::string p(buf);
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
-void* open_path(const std::string& path) {
-  if (access(path.c_str(), F_OK) != 0) return nullptr;
-  std::string p = path[0] == '/' ? path : "./" + path;
-  return dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
 }  // namespace
 
 BASE_EXPORT void* SYS_DlOpen(const char* name) {
@@ -50,13 +33,10 @@ BASE_EXPORT void* SYS_DlOpen(const char* name) {
     return h ? h : dlopen("libGLU.so", RTLD_NOW | RTLD_LOCAL);
   }
   if (strcmp(name, "TL") == 0 || strcmp(name, "WM") == 0)
-    return open_path(this_module_dir() + "/" + name + ".so");
-  std::string n(name);
-  for (char& c : n)
-    if (c == '\\') c = '/';
-  if (n[0] == '/') return open_path(path_resolve(n.c_str()));
-  if (void* h = open_path(path_resolve((executable_dir() + "/" + n).c_str()))) return h;
-  return open_path(path_resolve(n.c_str()));
+    return dlopen((this_module_dir() + "/" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (const std::string& p : path_library_candidates(name))
+    if (void* h = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+  return nullptr;
 }
 
 // "wglGetProcAddress" asked of the GL library is its GLX counterpart.

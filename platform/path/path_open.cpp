@@ -3,7 +3,10 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,4 +80,33 @@ FILE* path_fopen(const char* name, const char* mode) {
   std::string r = resolve(p, false);
   if (creates && !exists(r)) r = resolve(p, true);
   return ::fopen(r.c_str(), mode);
+}
+
+std::string path_executable_dir() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  buf[n] = 0;
+  std::string p(buf);
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash);
+}
+
+std::vector<std::string> path_library_candidates(const char* name) {
+  std::vector<std::string> found;
+  std::string n = with_slashes(name);
+  if (n.empty()) return found;
+  if (n[0] == '/') {
+    std::string p = resolve(n, false);
+    if (exists(p)) found.push_back(p);
+    return found;
+  }
+  std::string dir = path_executable_dir();
+  if (!dir.empty()) {
+    std::string in_exe = resolve(dir + "/" + n, false);
+    if (exists(in_exe)) found.push_back(in_exe);
+  }
+  char abs[PATH_MAX];
+  if (::realpath(resolve(n, false).c_str(), abs)) found.push_back(abs);
+  return found;
 }

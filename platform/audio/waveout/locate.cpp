@@ -5,20 +5,18 @@
 #include <delayimp.h>
 #include <string.h>
 
+#include <string>
+
+#include "path_open.h"
+
 namespace {
 
 FARPROC WINAPI locate(unsigned notify, PDelayLoadInfo info) {
   if (notify != dliNotePreLoadLibrary || !info || !info->szDll || _stricmp(info->szDll, "bass.dll") != 0)
     return nullptr;
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  char* sep = strrchr(path, '\\');
-  const char tail[] = "modules\\bass.dll";
-  size_t dir = sep ? (size_t)(sep - path) + 1 : 0;
-  if (dir + sizeof tail > MAX_PATH) return nullptr;
-  memcpy(path + dir, tail, sizeof tail);
-  return reinterpret_cast<FARPROC>(LoadLibraryA(path));
+  std::string dir = path_executable_dir();
+  if (dir.empty()) return nullptr;
+  return reinterpret_cast<FARPROC>(LoadLibraryA((dir + "\\modules\\bass.dll").c_str()));
 }
 
 }  // namespace
