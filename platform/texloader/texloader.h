@@ -15,22 +15,10 @@
 #define TL_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-// The record shared with the program: fields in this order, 32-bit integers, pointers as wide as the
-// platform's (140 bytes with 32-bit pointers, 200 with 64-bit ones).
-struct TXBITMAP {
-  int32_t TYP;      // tx_type_blocks or tx_type_pixels
-  int32_t SUBTYPE;  // block data: the GL internal format; pixels: 0 = RGB, 1 = RGBA
-  int32_t SOURCE;   // the kind of file read (TX_SOURCE_...)
-  int32_t FOURCC;   // a DDS file's four-character code, else 0
-  int32_t WIDTH;
-  int32_t HEIGHT;
-  int32_t BPP;      // 24 or 32; for block data those of its decoded image (32 when it has alpha)
-  int32_t MIPMAP;   // stored levels, 1 to 13
-  void* PALETTE;    // never used: no palette formats are handed out
-  int32_t IMAGESIZE[13];
-  uint8_t* IMAGE[13];
-};
-typedef TXBITMAP* PXBITMAP;
+// The record shared with the program (TXBITMAP, PXBITMAP). In this module: TYP is tx_type_blocks or
+// tx_type_pixels, SOURCE one of tx_source_..., BPP 24 or 32 (for block data those of its decoded image,
+// 32 when it has alpha); PALETTE is never used, as no palette formats are handed out.
+#include "txbitmap.h"
 
 // The exports (see texloader.cpp).
 TL_EXPORT int32_t txGetResult(void);
