@@ -12,14 +12,6 @@ int32_t LASTSAMPLE = -1;
 
 namespace {
 
-char* copy_text(const char* text) {
-  if (!text || !*text) return nullptr;
-  size_t n = strlen(text) + 1;
-  char* p = static_cast<char*>(malloc(n));
-  if (p) memcpy(p, text, n);
-  return p;
-}
-
 // The file name part of PATH: after its last '/', ':' or '\'.
 const char* file_part(const char* path) {
   if (!path) return "";
@@ -80,7 +72,7 @@ int32_t SAMPLELOAD(const char* PATH) {
   if (SOUNDDISABLED || LASTSAMPLE >= snd_sample_count - 1) return -1;
   LASTSAMPLE++;
   SAMPLEENTRY& e = SAMPLELIST[LASTSAMPLE];
-  e.SAMPLENAME = copy_text(PATH);
+  e.SAMPLENAME = snd_copy_text(PATH);
   e.SAMPLEHANDLE = BASS_SampleLoad(FALSE, PATH, 0, 0, 65535, 0);
   return LASTSAMPLE;
 }

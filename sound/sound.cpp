@@ -18,16 +18,15 @@ namespace {
 
 const DWORD library_version = 0x00050001u;  // 1.5: low word 1, high word 5
 
-// A heap copy of TEXT that the entry owns; nil for an empty text.
-char* copy_text(const char* text) {
+}  // namespace
+
+char* snd_copy_text(const char* text) {
   if (!text || !*text) return nullptr;
   size_t n = strlen(text) + 1;
   char* p = static_cast<char*>(malloc(n));
   if (p) memcpy(p, text, n);
   return p;
 }
-
-}  // namespace
 
 int32_t SOUNDINIT(uint16_t DEVICE, HWND WINDOW) {
   // A disabled unit stays disabled for the process; this reports the device as not opened.
@@ -59,7 +58,7 @@ int32_t MUSICADDFILE(const std::string& NAME) {
   MUSICENTRY& e = MUSICLIST[LASTMUSIC];
   e.FROMMEMORY = 0;
   e.ENTRYLENGTH = 0;
-  e.ENTRYDATA = copy_text(NAME.c_str());
+  e.ENTRYDATA = snd_copy_text(NAME.c_str());
   return LASTMUSIC;
 }
 

@@ -68,3 +68,7 @@ bool SAMPLEPLAYNAME(const char* NAME);
 // Reverb environment PRESET (0 to 25); any other number switches the reverb off. Sent also when
 // disabled.
 void EAXPRESET(int16_t PRESET);
+
+// The unit's own helper: a heap copy of TEXT that an entry owns (released with free); nil for an
+// empty text.
+char* snd_copy_text(const char* text);
