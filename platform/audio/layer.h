@@ -61,6 +61,25 @@ class Decoder {
   int rate = 0;
 };
 
+// A decoder of PCM that lies whole in one byte buffer (a WAV file's samples): reading, rewinding and
+// seeking in whole frames over it. Each side's WAV decoder sets the format fields, then the buffer.
+class PcmDecoder : public Decoder {
+ public:
+  size_t read(uint8_t* out, size_t bytes) override;
+  bool rewind() override;
+  bool seek(uint64_t frame) override;
+
+ protected:
+  // The samples: LEN bytes at DATA, cut to whole frames of the format already set; the buffer stays
+  // the derived decoder's.
+  void set_pcm(const uint8_t* data, size_t len);
+  size_t pcm_bytes() const { return len_; }
+
+ private:
+  const uint8_t* pcm_ = nullptr;
+  size_t len_ = 0, pos_ = 0;
+};
+
 // An Ogg Vorbis or WAV decoder for SRC (by its first bytes), or nullptr when it cannot be decoded.
 std::unique_ptr<Decoder> open_decoder(Source src);
 

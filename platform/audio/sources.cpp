@@ -1,5 +1,6 @@
 // The encoded data of streams and samples: the caller's memory or (part of) a file, and the choice of
-// decoder by the data's first bytes.
+// decoder by the data's first bytes; the reading of PCM that lies in one buffer, which the WAV decoders
+// of both sides share.
 #include <string.h>
 #include <sys/stat.h>
 
@@ -50,6 +51,32 @@ std::unique_ptr<Decoder> open_decoder(Source src) {
   // The decoder keeps the source: a copied file's bytes move with it.
   if (is_wav(src)) return open_wav_decoder(std::move(src));
   return open_ogg_decoder(std::move(src));
+}
+
+void PcmDecoder::set_pcm(const uint8_t* data, size_t len) {
+  pcm_ = data;
+  len_ = len - len % (size_t)frame_bytes();
+  pos_ = 0;
+}
+
+size_t PcmDecoder::read(uint8_t* out, size_t bytes) {
+  bytes -= bytes % (size_t)frame_bytes();
+  size_t n = len_ - pos_;
+  if (n > bytes) n = bytes;
+  memcpy(out, pcm_ + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+bool PcmDecoder::rewind() {
+  pos_ = 0;
+  return true;
+}
+
+bool PcmDecoder::seek(uint64_t frame) {
+  if (frame > len_ / (uint64_t)frame_bytes()) return false;
+  pos_ = (size_t)frame * (size_t)frame_bytes();
+  return true;
 }
 
 }  // namespace bass_layer

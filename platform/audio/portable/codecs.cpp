@@ -74,7 +74,7 @@ uint16_t le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 // A RIFF WAVE file of integer PCM, 8 or 16 bits, 1 to 8 channels. Every chunk size is checked against
 // the data that is there; a data chunk longer than the file is cut to what the file holds.
-class WavDecoder : public Decoder {
+class WavDecoder : public PcmDecoder {
  public:
   explicit WavDecoder(Source src) : src_(std::move(src)) {}
 
@@ -99,10 +99,8 @@ class WavDecoder : public Decoder {
         have_fmt = true;
       } else if (memcmp(h, "data", 4) == 0) {
         if (!have_fmt) return false;
-        data_ = body;
-        len_ = size < avail ? size : avail;
-        len_ -= len_ % (size_t)frame_bytes();
-        return len_ > 0;
+        set_pcm(src_.data + body, size < avail ? size : avail);
+        return pcm_bytes() > 0;
       }
       if (size > avail) return false;
       pos = body + size + (size & 1);  // chunks are padded to even sizes
@@ -111,29 +109,8 @@ class WavDecoder : public Decoder {
     return false;
   }
 
-  size_t read(uint8_t* out, size_t bytes) override {
-    bytes -= bytes % (size_t)frame_bytes();
-    size_t n = len_ - pos_;
-    if (n > bytes) n = bytes;
-    memcpy(out, src_.data + data_ + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
-  bool rewind() override {
-    pos_ = 0;
-    return true;
-  }
-
-  bool seek(uint64_t frame) override {
-    if (frame > len_ / (uint64_t)frame_bytes()) return false;
-    pos_ = (size_t)frame * (size_t)frame_bytes();
-    return true;
-  }
-
  private:
   Source src_;
-  size_t data_ = 0, len_ = 0, pos_ = 0;
 };
 
 }  // namespace

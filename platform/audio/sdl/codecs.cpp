@@ -79,7 +79,7 @@ class OggDecoder : public Decoder {
   bool opened_ = false;
 };
 
-class WavDecoder : public Decoder {
+class WavDecoder : public PcmDecoder {
  public:
   ~WavDecoder() override {
     if (buf_) SDL_FreeWAV(buf_);
@@ -88,42 +88,21 @@ class WavDecoder : public Decoder {
   bool open(const Source& src) {
     if (src.size > INT_MAX) return false;
     SDL_AudioSpec spec;
+    Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(src.data, (int)src.size);
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf_, &len_)) return false;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf_, &len)) return false;
     if (spec.channels < 1 || spec.channels > 8 || spec.freq < 1000 || spec.freq > 384000) return false;
     format = spec.format;
     sample_bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
     silence = spec.format == AUDIO_U8 ? 0x80 : 0;
     channels = spec.channels;
     rate = spec.freq;
-    len_ -= len_ % frame_bytes();
-    return true;
-  }
-
-  size_t read(uint8_t* out, size_t bytes) override {
-    bytes -= bytes % frame_bytes();
-    size_t n = len_ - pos_;
-    if (n > bytes) n = bytes;
-    memcpy(out, buf_ + pos_, n);
-    pos_ += n;
-    return n;
-  }
-
-  bool rewind() override {
-    pos_ = 0;
-    return true;
-  }
-
-  bool seek(uint64_t frame) override {
-    if (frame > len_ / (uint64_t)frame_bytes()) return false;
-    pos_ = (size_t)frame * (size_t)frame_bytes();
+    set_pcm(buf_, len);
     return true;
   }
 
  private:
   Uint8* buf_ = nullptr;
-  Uint32 len_ = 0;
-  size_t pos_ = 0;
 };
 
 }  // namespace
