@@ -8,10 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include <vorbis/vorbisenc.h>
 
 #include <vector>
 
+#include "content/ogg/ogg_writer.h"
 #include "content/rng.h"
 
 namespace content {
@@ -312,69 +312,20 @@ void arrange(Bus& b) {
 }
 
 bool encode(const Bus& b, const std::string& path) {
+  OggFormat format;
+  format.channels = 2;
+  format.rate = kRate;
+  format.quality = 0.25f;
+  format.serial = 0x76797233;  // a fixed serial number keeps the file the same on every build
+  format.tags = {{"TITLE", "dodir3"}, {"ARTIST", "the vyr project"}};
+  std::vector<uint8_t> bytes = encode_ogg_vorbis(format, b.size(), [&b](int channel, size_t i) {
+    return tanhf(channel == 0 ? b.l[i] : b.r[i]);
+  });
+  if (bytes.empty()) return false;
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kRate, 0.25f) != 0) {
-    fclose(f);
-    return false;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "TITLE", "dodir3");
-  vorbis_comment_add_tag(&vc, "ARTIST", "the vyr project");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 0x76797233);  // a fixed serial number keeps the file the same on every build
-  ogg_packet h0, h1, h2;
-  vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
-  ogg_stream_packetin(&os, &h0);
-  ogg_stream_packetin(&os, &h1);
-  ogg_stream_packetin(&os, &h2);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og)) {
-    fwrite(og.header, 1, og.header_len, f);
-    fwrite(og.body, 1, og.body_len, f);
-  }
-  size_t n = b.size(), pos = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t chunk = n - pos < 4096 ? n - pos : 4096;
-    if (chunk == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
-      for (size_t i = 0; i < chunk; i++) {
-        buf[0][i] = tanhf(b.l[pos + i]);
-        buf[1][i] = tanhf(b.r[pos + i]);
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
-      pos += chunk;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (!eos && ogg_stream_pageout(&os, &og)) {
-          fwrite(og.header, 1, og.header_len, f);
-          fwrite(og.body, 1, og.body_len, f);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return fclose(f) == 0;
+  bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && written;
 }
 
 }  // namespace

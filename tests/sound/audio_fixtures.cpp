@@ -4,9 +4,10 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
-#include <vorbis/vorbisenc.h>
 
 #include <fstream>
+
+#include "content/ogg/ogg_writer.h"
 
 namespace {
 
@@ -21,69 +22,16 @@ void put_u16(std::vector<uint8_t>& v, uint16_t x) {
   v.push_back((uint8_t)x);
   v.push_back((uint8_t)(x >> 8));
 }
-void put_page(std::vector<uint8_t>& out, const ogg_page& pg) {
-  out.insert(out.end(), pg.header, pg.header + pg.header_len);
-  out.insert(out.end(), pg.body, pg.body + pg.body_len);
-}
 
 }  // namespace
 
 std::vector<uint8_t> make_ogg(const Tone& t) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, t.channels, t.rate, 0.5f) != 0) return out;
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 1);
-  ogg_packet h, hc, hcode;
-  vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-  ogg_stream_packetin(&os, &h);
-  ogg_stream_packetin(&os, &hc);
-  ogg_stream_packetin(&os, &hcode);
-  ogg_page pg;
-  while (ogg_stream_flush(&os, &pg)) put_page(out, pg);
-  size_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = t.frames - done < 1024 ? t.frames - done : 1024;
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, (int)n);
-      for (size_t f = 0; f < n; f++)
-        for (int c = 0; c < t.channels; c++) buf[c][f] = (float)sample_at(t, c, done + f);
-      vorbis_analysis_wrote(&vd, (int)n);
-      done += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &pg)) {
-          put_page(out, pg);
-          if (ogg_page_eos(&pg)) eos = true;
-        }
-      }
-    }
-    if (n == 0 && !eos) {
-      while (ogg_stream_flush(&os, &pg)) put_page(out, pg);
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  content::OggFormat format;
+  format.channels = t.channels;
+  format.rate = t.rate;
+  format.quality = 0.5f;
+  return content::encode_ogg_vorbis(format, t.frames,
+                                    [&t](int channel, size_t f) { return (float)sample_at(t, channel, f); });
 }
 
 std::vector<uint8_t> make_wav(const Tone& t) {

@@ -14,7 +14,7 @@ struct Tone {
   double amp[2] = {0.5, 0.5};
 };
 
-// Encoded with libvorbisenc.
+// Encoded as Ogg Vorbis (the content's writer).
 std::vector<uint8_t> make_ogg(const Tone& t);
 // 16-bit PCM WAV.
 std::vector<uint8_t> make_wav(const Tone& t);
