@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <functional>
 
@@ -37,23 +38,54 @@ _QVX_MATERIAL glow_material(const std::string& name, const std::string& tex, V3 
   return m;
 }
 
-// Chrome: a lit steel surface with a sphere-mapped reflection laid over it.
-_QVX_MATERIAL chrome_material(const std::string& name, const std::string& tex) {
-  _QVX_MATERIAL m = material(name, tex, grey(0.35), grey(0.55), grey(0.9), 60);
-  m.ENVMAP = 1;
-  m.ENVTEXTNAME = ss_make("chrome.jpg");
-  m.ENVMAPCOLOR = _QVX_RGB{0.85f, 0.88f, 0.95f};
-  m.ENVMAPALPHA = 0.6f;
-  m.ENVMODE = 1;
+// The factory's surfaces, by their material names: each hall adds the ones it uses, in its own order,
+// so a surface looks the same wherever it appears.
+//   chrome: a lit steel surface with a sphere-mapped reflection laid over it.
+//   floor: plain lit steel plate. A floor is seen at grazing angles almost everywhere, and the engine
+//     filters every textured surface with the driver's highest anisotropy, which on a software
+//     rasteriser costs a large share of the frame there; the lights' gradients across the finely
+//     divided plate and the hazard marks give it its structure.
+//   glass: unlit, blended, tested against depth.
+//   grating: holes by alpha test.
+//   emitter: the invisible surface of a particle emitter's object.
+_QVX_MATERIAL factory_material(const std::string& name) {
+  _QVX_MATERIAL m;
+  if (name == "wall") {
+    m = material(name, "concrete.jpg", grey(0.45), grey(0.7), grey(0.05), 5);
+  } else if (name == "painted steel") {
+    m = material(name, "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16);
+  } else if (name == "hazard") {
+    m = material(name, "hazard.png", grey(0.5), grey(0.85), grey(0.2), 10);
+  } else if (name == "steel") {
+    m = material(name, "steel.jpg", grey(0.4), grey(0.7), grey(0.6), 40);
+  } else if (name == "control panel") {
+    m = material(name, "panel.jpg", grey(0.6), grey(0.8), grey(0.4), 30);
+  } else if (name == "lamp glow") {
+    m = glow_material(name, "glow.png", v3(1.0, 0.85, 0.6));
+  } else if (name == "chrome") {
+    m = material(name, "steel.jpg", grey(0.35), grey(0.55), grey(0.9), 60);
+    m.ENVMAP = 1;
+    m.ENVTEXTNAME = ss_make("chrome.jpg");
+    m.ENVMAPCOLOR = _QVX_RGB{0.85f, 0.88f, 0.95f};
+    m.ENVMAPALPHA = 0.6f;
+    m.ENVMODE = 1;
+  } else if (name == "floor") {
+    m = material(name, "", v3(0.16, 0.17, 0.19), v3(0.3, 0.31, 0.34), grey(0.15), 24);
+  } else if (name == "glass") {
+    m = material(name, "window.png", v3(0.7, 0.8, 0.9), grey(0.8), grey(0), 0);
+    m.RECEIVELIGHT = 0;
+    m.BLEND = 2;
+    m.DEPTHTEST = 1;
+  } else if (name == "grating") {
+    m = material(name, "grate.tga", grey(0.45), grey(0.75), grey(0.3), 20);
+    m.ALPHATEST = 0.5f;
+  } else if (name == "emitter") {
+    m = material(name, "", grey(0), grey(0), grey(0), 0);
+  } else {
+    fprintf(stderr, "vyr_content_gen: no factory material \"%s\"\n", name.c_str());
+    abort();
+  }
   return m;
-}
-
-// The floors are plain lit steel plate: a floor is seen at grazing angles almost everywhere, and the
-// engine filters every textured surface with the driver's highest anisotropy, which on a software
-// rasteriser costs a large share of the frame there. The lights' gradients across the finely divided
-// plate and the hazard marks give it its structure.
-_QVX_MATERIAL floor_material() {
-  return material("floor", "", v3(0.16, 0.17, 0.19), v3(0.3, 0.31, 0.34), grey(0.15), 24);
 }
 
 Obj object(const std::string& name, int mat, V3 pos = V3{}) {
@@ -77,24 +109,19 @@ SceneDesc gyar01() {
   s.fog_r = 0.05;
   s.fog_g = 0.06;
   s.fog_b = 0.08;
-  int m_floor = add_material(s, floor_material());
-  int m_wall = add_material(s, material("wall", "concrete.jpg", grey(0.45), grey(0.7), grey(0.05), 5));
-  int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
+  int m_floor = add_material(s, factory_material("floor"));
+  int m_wall = add_material(s, factory_material("wall"));
+  int m_rust = add_material(s, factory_material("painted steel"));
   int m_belt = add_material(s, material("belt", "belt.jpg", grey(0.5), grey(0.8), grey(0.4), 30));
-  int m_hazard = add_material(s, material("hazard", "hazard.png", grey(0.5), grey(0.85), grey(0.2), 10));
-  int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
-  int m_steel = add_material(s, material("steel", "steel.jpg", grey(0.4), grey(0.7), grey(0.6), 40));
-  _QVX_MATERIAL glass = material("glass", "window.png", v3(0.7, 0.8, 0.9), grey(0.8), grey(0), 0);
-  glass.RECEIVELIGHT = 0;
-  glass.BLEND = 2;
-  glass.DEPTHTEST = 1;
+  int m_hazard = add_material(s, factory_material("hazard"));
+  int m_chrome = add_material(s, factory_material("chrome"));
+  int m_steel = add_material(s, factory_material("steel"));
+  _QVX_MATERIAL glass = factory_material("glass");
   glass.TRANSPARENCY = 0.6f;
   int m_glass = add_material(s, glass);
-  int m_glow = add_material(s, glow_material("lamp glow", "glow.png", v3(1.0, 0.85, 0.6)));
-  int m_panel = add_material(s, material("control panel", "panel.jpg", grey(0.6), grey(0.8), grey(0.4), 30));
-  _QVX_MATERIAL grate = material("grating", "grate.tga", grey(0.45), grey(0.75), grey(0.3), 20);
-  grate.ALPHATEST = 0.5f;
-  int m_grate = add_material(s, grate);
+  int m_glow = add_material(s, factory_material("lamp glow"));
+  int m_panel = add_material(s, factory_material("control panel"));
+  int m_grate = add_material(s, factory_material("grating"));
 
   const double X = 30, Y = 20, H = 14;
   {
@@ -292,20 +319,14 @@ SceneDesc gyar02() {
   s.fog_r = 0.04;
   s.fog_g = 0.045;
   s.fog_b = 0.06;
-  int m_floor = add_material(s, floor_material());
-  int m_wall = add_material(s, material("wall", "concrete.jpg", grey(0.45), grey(0.7), grey(0.05), 5));
-  int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
-  int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
-  int m_steel = add_material(s, material("steel", "steel.jpg", grey(0.4), grey(0.7), grey(0.6), 40));
-  int m_hazard = add_material(s, material("hazard", "hazard.png", grey(0.5), grey(0.85), grey(0.2), 10));
-  _QVX_MATERIAL grate = material("grating", "grate.tga", grey(0.45), grey(0.75), grey(0.3), 20);
-  grate.ALPHATEST = 0.5f;
-  int m_grate = add_material(s, grate);
-  _QVX_MATERIAL glass = material("glass", "window.png", v3(0.7, 0.8, 0.9), grey(0.8), grey(0), 0);
-  glass.RECEIVELIGHT = 0;
-  glass.BLEND = 2;
-  glass.DEPTHTEST = 1;
-  int m_glass = add_material(s, glass);
+  int m_floor = add_material(s, factory_material("floor"));
+  int m_wall = add_material(s, factory_material("wall"));
+  int m_rust = add_material(s, factory_material("painted steel"));
+  int m_chrome = add_material(s, factory_material("chrome"));
+  int m_steel = add_material(s, factory_material("steel"));
+  int m_hazard = add_material(s, factory_material("hazard"));
+  int m_grate = add_material(s, factory_material("grating"));
+  int m_glass = add_material(s, factory_material("glass"));
   // the wall monitor shows the frame the sequence copied last, tinted green; without a capture texture
   // it still reads as a lit screen
   _QVX_MATERIAL screen = material("monitor", "$framebuffer$.jpg", v3(0.45, 0.85, 0.55), grey(1), grey(0), 0);
@@ -313,12 +334,12 @@ SceneDesc gyar02() {
   screen.MAGTYPE = 1;
   screen.TEXTUREWRAP = 1;
   int m_screen = add_material(s, screen);
-  int m_glow = add_material(s, glow_material("lamp glow", "glow.png", v3(1.0, 0.85, 0.6)));
-  int m_panel = add_material(s, material("control panel", "panel.jpg", grey(0.6), grey(0.8), grey(0.4), 30));
+  int m_glow = add_material(s, factory_material("lamp glow"));
+  int m_panel = add_material(s, factory_material("control panel"));
   int m_green = add_material(s, glow_material("signal green", "signal.png", v3(0.25, 1.0, 0.35)));
   int m_amber = add_material(s, glow_material("signal amber", "signal.png", v3(1.0, 0.7, 0.15)));
   int m_red = add_material(s, glow_material("signal red", "signal.png", v3(1.0, 0.18, 0.1)));
-  int m_hidden = add_material(s, material("emitter", "", grey(0), grey(0), grey(0), 0));
+  int m_hidden = add_material(s, factory_material("emitter"));
 
   const double X = 25, Y = 18, H = 16;
   const double station_x[3] = {-12, 0, 12};
@@ -561,13 +582,13 @@ SceneDesc robot() {
   s.cam_near = 0.3;
   s.cam_far = 120;
   int m_body = add_material(s, material("robot paint", "rust.jpg", v3(0.45, 0.42, 0.4), v3(0.85, 0.8, 0.75), grey(0.5), 30));
-  int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
+  int m_chrome = add_material(s, factory_material("chrome"));
   int m_dark = add_material(s, material("dark steel", "steel.jpg", grey(0.25), grey(0.45), grey(0.6), 50));
-  int m_hazard = add_material(s, material("hazard", "hazard.png", grey(0.5), grey(0.85), grey(0.2), 10));
+  int m_hazard = add_material(s, factory_material("hazard"));
   int m_eyes = add_material(s, glow_material("eyes", "glow.png", v3(0.3, 0.8, 1.0)));
   int m_hot = add_material(s, glow_material("hot metal", "glow.png", v3(1.0, 0.55, 0.2)));
   int m_panel = add_material(s, material("chest panel", "panel.jpg", grey(0.6), grey(0.8), grey(0.4), 30));
-  int m_hidden = add_material(s, material("emitter", "", grey(0), grey(0), grey(0), 0));
+  int m_hidden = add_material(s, factory_material("emitter"));
 
   auto add = [&](const std::string& name, int mat, V3 pos) -> Obj& {
     s.objs.push_back(object(name, mat, pos));
@@ -719,15 +740,15 @@ SceneDesc gyar03() {
   s.fog_g = 0.06;
   s.fog_b = 0.035;
   int m_brick = add_material(s, material("brick", "brick.jpg", grey(0.45), grey(0.8), grey(0.05), 5));
-  int m_floor = add_material(s, floor_material());
-  int m_rust = add_material(s, material("painted steel", "rust.jpg", grey(0.45), grey(0.8), grey(0.25), 16));
-  int m_chrome = add_material(s, chrome_material("chrome", "steel.jpg"));
+  int m_floor = add_material(s, factory_material("floor"));
+  int m_rust = add_material(s, factory_material("painted steel"));
+  int m_chrome = add_material(s, factory_material("chrome"));
   int m_steel = add_material(s, material("steel", "steel.jpg", grey(0.35), grey(0.65), grey(0.6), 40));
   _QVX_MATERIAL molten = material("molten metal", "molten.jpg", grey(1.0), grey(1.0), grey(0), 0);
   molten.RECEIVELIGHT = 0;
   int m_molten = add_material(s, molten);
   int m_fire = add_material(s, glow_material("furnace glow", "glow.png", v3(1.0, 0.5, 0.15)));
-  int m_hazard = add_material(s, material("hazard", "hazard.png", grey(0.5), grey(0.85), grey(0.2), 10));
+  int m_hazard = add_material(s, factory_material("hazard"));
 
   const double X = 70, Y = 12, H = 14;
   {
