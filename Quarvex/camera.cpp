@@ -16,8 +16,6 @@ void look_at(const _QVX_VECTOR& eye, const _QVX_VECTOR& target) {
   gluLookAt(eye.X, eye.Y, eye.Z, target.X, target.Y, target.Z, 0, 0, 1);
 }
 
-const char* kNoCamera = "Quarvex: Scene not renderable without camera animation target and position track";
-
 // The stand-alone operations: lens, 0.00001 scale and look-at all on the projection matrix.
 void standalone(const _QVX_SCENE& s, const _QVX_VECTOR& eye, const _QVX_VECTOR& target) {
   glEnable(GL_DEPTH_TEST);
@@ -33,6 +31,11 @@ void standalone(const _QVX_SCENE& s, const _QVX_VECTOR& eye, const _QVX_VECTOR& 
 }
 
 }  // namespace
+
+const char* const qvx_no_camera_pass =
+    "QUARVEX: Scene not renderable without camera animation target and position track";
+const char* const qvx_no_camera_camera =
+    "Quarvex: Scene not renderable without camera animation target and position track";
 
 void qvx_pass_camera(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant variant) {
   glEnable(GL_DEPTH_TEST);
@@ -55,13 +58,13 @@ void qvx_pass_camera_lens(const _QVX_SCENE& SCENE, float FRAME, qvx_cam_variant 
 }
 
 void _QVX_SCENESETCAMANIM(const _QVX_SCENE& SCENE, float FRAME) {
-  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(qvx_no_camera_camera);
   _QVX_VECTOR eye, target;
   _QVX_GETCAMANIM(eye, target, SCENE, FRAME);
   standalone(SCENE, eye, target);
 }
 
 void _QVX_SCENESETCAM(const _QVX_SCENE& SCENE, _QVX_VECTOR POSITION, _QVX_VECTOR TARGET) {
-  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) _Quarvex::MSGBOX(qvx_no_camera_camera);
   standalone(SCENE, POSITION, TARGET);
 }

@@ -6,6 +6,10 @@
 
 // Whether SCENE has a camera to draw from: a key in both camera tracks. Every camera user asks this.
 inline bool qvx_has_camera(const _QVX_SCENE& s) { return s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0; }
+// The log line of a camera user that finds none, in its two spellings: the scene, shadow and flare-map
+// passes write the first; the mirror pass and the stand-alone camera operations the second.
+extern const char* const qvx_no_camera_pass;
+extern const char* const qvx_no_camera_camera;
 
 // The camera set-up the scene passes share; the variant says where the axis or global scale goes.
 enum qvx_cam_variant {

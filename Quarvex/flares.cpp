@@ -5,11 +5,10 @@
 
 #include "Modules/GL/GL.h"
 #include "Quarvex/camera.h"
+#include "Quarvex/render_object.h"
 #include "Quarvex/tracks.h"
 
 namespace {
-
-const char* const kNoCamera = "QUARVEX: Scene not renderable without camera animation target and position track";
 
 bool is_flare(const _QVX_SCENE& s, const _QVX_OBJECT& o) { return s.MATERIAL[o.MATERIAL].FLARESIZE > 0.0f; }
 
@@ -63,8 +62,8 @@ _QVX_RGB probe_colour(const _QVX_VECTOR& p) {
 
 void _QVX_FLAREMAP(_QVX_SCENE& SCENE, float FRAME) {
   // Without both camera tracks there is no camera to measure with: the message, and nothing measured.
-  if (SCENE.CAMPOSKEYS <= 0 || SCENE.CAMTARGETKEYS <= 0) {
-    _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) {
+    _Quarvex::MSGBOX(qvx_no_camera_pass);
     return;
   }
   qvx_pass_camera(SCENE, FRAME, qvx_cam_projection_axis);
@@ -102,36 +101,18 @@ void _QVX_FLAREMAP(_QVX_SCENE& SCENE, float FRAME) {
 void _QVX_RENDEROBJECTFLAREMAP(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   if (OBJNUM < 0 || OBJNUM > SCENE.OBJECTS - 1) return;
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  if (o.POSKEYS != 0) {
-    _QVX_VECTOR offset;
-    _QVX_GETOBJECTPOS(offset, SCENE, OBJNUM, FRAME);
-    glTranslatef(offset.X, offset.Y, offset.Z);
-  }
-  if (o.BACKFACECULL) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-  } else {
-    glDisable(GL_CULL_FACE);
-  }
+  qvx_push_object_offset(SCENE, OBJNUM, FRAME);
+  qvx_object_culling(o);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
-  // Client memory: no buffer object may stay bound (the scene load leaves its last ones bound).
-  if (glBindBufferARB != nullptr) {
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-  }
+  qvx_client_memory();
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 12, o.VERTEX);
   glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-  if (o.RENDERMODE == 1)
-    glDrawElements(GL_TRIANGLE_STRIP, o.STRIPLENGTH, GL_UNSIGNED_SHORT, o.STRIP);
-  else
-    glDrawElements(GL_TRIANGLES, o.FACES * 3, GL_UNSIGNED_INT, o.FACE);
+  qvx_draw_client_faces(o);
   glDisableClientState(GL_VERTEX_ARRAY);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();

@@ -117,21 +117,76 @@ void qvx_material_colours(const _QVX_MATERIAL& m, float dim) {
   glMateriali(GL_FRONT_AND_BACK, GL_SHININESS, m.SHINE);
 }
 
-void qvx_place_object(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
-  const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
+void qvx_push_object_offset(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  if (o.POSKEYS != 0) {
+  if (SCENE.OBJ[OBJNUM].POSKEYS != 0) {
     _QVX_VECTOR offset;
     _QVX_GETOBJECTPOS(offset, SCENE, OBJNUM, FRAME);
     glTranslatef(offset.X, offset.Y, offset.Z);
   }
+}
+
+void qvx_place_object(const _QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
+  const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
+  qvx_push_object_offset(SCENE, OBJNUM, FRAME);
   // Turn about the pivot; the position track above moves the turned object as a whole.
   glTranslatef(o.POS.X, o.POS.Y, o.POS.Z);
   glRotatef(o.STATICROTATE.X, 1.0f, 0.0f, 0.0f);
   glRotatef(o.STATICROTATE.Y, 0.0f, 1.0f, 0.0f);
   glRotatef(o.STATICROTATE.Z, 0.0f, 0.0f, 1.0f);
   glTranslatef(-o.POS.X, -o.POS.Y, -o.POS.Z);
+}
+
+void qvx_object_culling(const _QVX_OBJECT& O) {
+  if (O.BACKFACECULL) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+}
+
+void qvx_material_lighting(const _QVX_MATERIAL& M) {
+  if (M.RECEIVELIGHT)
+    glEnable(GL_LIGHTING);
+  else
+    glDisable(GL_LIGHTING);
+}
+
+void qvx_client_memory() {
+  if (glBindBufferARB == nullptr) return;
+  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+}
+
+void qvx_draw_client_faces(const _QVX_OBJECT& O) {
+  if (O.RENDERMODE == 1)
+    glDrawElements(GL_TRIANGLE_STRIP, O.STRIPLENGTH, GL_UNSIGNED_SHORT, O.STRIP);
+  else
+    glDrawElements(GL_TRIANGLES, O.FACES * 3, GL_UNSIGNED_INT, O.FACE);
+}
+
+void qvx_environment_begin(const _QVX_MATERIAL& M, bool BY_ALPHA) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(M.ENVTEXTURE));
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glDepthFunc(GL_EQUAL);
+  glEnable(GL_BLEND);
+  if (BY_ALPHA)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  else
+    glBlendFunc(GL_ONE, GL_ONE);
+}
+
+void qvx_environment_end() {
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_BLEND);
 }
 
 // Positions (and normals) from the object's buffer objects.
@@ -151,20 +206,9 @@ static void draw_triangles(const _QVX_OBJECT& o) {
   glDrawElements(GL_TRIANGLES, o.FACES * 3, GL_UNSIGNED_INT, nullptr);
 }
 
-// Second, sphere-mapped drawing of the same triangles, touching only the pixels the first one left.
+// The environment pass from the buffer objects, in the material's colour and blend mode.
 static void environment_pass(const _QVX_OBJECT& o, const _QVX_MATERIAL& m) {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m.ENVTEXTURE));
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glDepthFunc(GL_EQUAL);
-  glEnable(GL_BLEND);
-  if (m.ENVMODE)
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  else
-    glBlendFunc(GL_ONE, GL_ONE);
+  qvx_environment_begin(m, m.ENVMODE != 0);
   glColor4f(m.ENVMAPCOLOR.R, m.ENVMAPCOLOR.G, m.ENVMAPCOLOR.B, m.ENVMAPALPHA);
 
   geometry_arrays(o);
@@ -172,10 +216,7 @@ static void environment_pass(const _QVX_OBJECT& o, const _QVX_MATERIAL& m) {
   glDisableClientState(GL_VERTEX_ARRAY);
   if (o.NORMALS) glDisableClientState(GL_NORMAL_ARRAY);
 
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_BLEND);
+  qvx_environment_end();
 }
 
 void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
@@ -190,16 +231,8 @@ void _QVX_RENDEROBJECT(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
   qvx_place_object(SCENE, OBJNUM, FRAME);
 
   if (qvx_object_in_range(SCENE, o)) {
-    if (o.BACKFACECULL) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-    } else {
-      glDisable(GL_CULL_FACE);
-    }
-    if (m.RECEIVELIGHT)
-      glEnable(GL_LIGHTING);
-    else
-      glDisable(GL_LIGHTING);
+    qvx_object_culling(o);
+    qvx_material_lighting(m);
     qvx_material_texture(m, _QVX_ANISO != 0);
     qvx_material_colours(m, 1.0f);
 
@@ -242,13 +275,7 @@ void _QVX_RENDEROBJECTWIREFRAME(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME, 
   if (OBJNUM < 0 || OBJNUM > SCENE.OBJECTS - 1) return;
   const _QVX_OBJECT& o = SCENE.OBJ[OBJNUM];
 
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  if (o.POSKEYS != 0) {
-    _QVX_VECTOR offset;
-    _QVX_GETOBJECTPOS(offset, SCENE, OBJNUM, FRAME);
-    glTranslatef(offset.X, offset.Y, offset.Z);
-  }
+  qvx_push_object_offset(SCENE, OBJNUM, FRAME);
   glDisable(GL_CULL_FACE);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);

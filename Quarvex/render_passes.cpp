@@ -7,11 +7,6 @@
 #include "Quarvex/render_object.h"
 #include "Quarvex/tracks.h"
 
-static const char* const kNoCameraPass =
-    "QUARVEX: Scene not renderable without camera animation target and position track";
-static const char* const kNoCameraMirror =
-    "Quarvex: Scene not renderable without camera animation target and position track";
-
 // The scene's eight lights on GL_LIGHT0..7: positional, no spot, placed by the current model-view
 // matrix.
 void qvx_set_lights(const _QVX_SCENE& s, float frame) {
@@ -94,7 +89,7 @@ static void main_pass_body(_QVX_SCENE& objects, float frame) {
 void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME) {
   // Without both camera tracks there is no camera to draw from: the message, and nothing drawn.
   if (!qvx_has_camera(SCENE)) {
-    _Quarvex::MSGBOX(kNoCameraPass);
+    _Quarvex::MSGBOX(qvx_no_camera_pass);
     return;
   }
   qvx_pass_camera(SCENE, FRAME, qvx_cam_world_axis);
@@ -103,7 +98,7 @@ void _QVX_RENDERSCENEANIM(_QVX_SCENE& SCENE, float FRAME) {
 
 void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, float FRAME2) {
   if (!qvx_has_camera(SCENE2)) {
-    _Quarvex::MSGBOX(kNoCameraPass);
+    _Quarvex::MSGBOX(qvx_no_camera_pass);
     return;
   }
   // The lens and camera tracks of SCENE2 only; the objects and lights are SCENE's.
@@ -113,7 +108,7 @@ void _QVX_RENDERSCENEANIMX(_QVX_SCENE& SCENE, _QVX_SCENE& SCENE2, float FRAME, f
 
 void _QVX_RENDERSCENEANIM_LIT(_QVX_SCENE& SCENE, float FRAME) {
   if (!qvx_has_camera(SCENE)) {
-    _Quarvex::MSGBOX(kNoCameraPass);
+    _Quarvex::MSGBOX(qvx_no_camera_pass);
     return;
   }
   qvx_pass_camera(SCENE, FRAME, qvx_cam_global_scale);
@@ -197,7 +192,7 @@ static void draw_all_but(_QVX_SCENE& s, int32_t skip, float frame) {
 void _QVX_RENDERSCENEANIM_MIRROR(_QVX_SCENE SCENE, float FRAME, float MIRRORX, float MIRRORY,
                                  float MIRRORZ, float MIRROREDLEVEL, int32_t MIRROROBJECT) {
   if (!qvx_has_camera(SCENE)) {
-    _Quarvex::MSGBOX(kNoCameraMirror);
+    _Quarvex::MSGBOX(qvx_no_camera_camera);
     return;
   }
   // The whole camera goes into the projection; CAMPOSITION keeps the eye of the last scene pass.

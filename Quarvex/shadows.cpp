@@ -10,14 +10,14 @@
 
 namespace {
 
-const char* const kNoCamera = "QUARVEX: Scene not renderable without camera animation target and position track";
-
-// Client-array drawing reads from client memory: no buffer object may stay bound (the scene load
-// leaves its last ones bound).
-void client_memory() {
-  if (glBindBufferARB == nullptr) return;
-  glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+// Positions (and normals) of object O from client memory.
+void client_geometry_arrays(const _QVX_OBJECT& o) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 12, o.VERTEX);
+  if (o.NORMALS) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 12, o.VERTEXNORMAL);
+  }
 }
 
 // Quads the scene's volume array has room for: one per edge of every face of the scene.
@@ -99,7 +99,7 @@ void _QVX_RENDERSTENCIL(_QVX_SCENE& SCENE, _QVX_VECTOR LIGHTPOSITION, float FRAM
   glStencilFunc(GL_ALWAYS, 0, ~GLuint(0));
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   SCENE.VOLUMEARRAYLENGTH = 0;
-  client_memory();
+  qvx_client_memory();
 
   const int64_t room = volume_room(SCENE);
   for (int32_t i = 0; i < SCENE.OBJECTS; i++) {
@@ -131,34 +131,14 @@ void _QVX_RENDERSTENCIL(_QVX_SCENE& SCENE, _QVX_VECTOR LIGHTPOSITION, float FRAM
   glEnable(GL_TEXTURE_2D);
 }
 
-// Second, sphere-mapped drawing of the object's surface where the first one left its depth, added to
-// the picture in the current colour.
+// The environment pass from client memory, added to the picture in the current colour.
 static void shadow_environment_pass(const _QVX_OBJECT& o, const _QVX_MATERIAL& m) {
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m.ENVTEXTURE));
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-  glDepthFunc(GL_EQUAL);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 12, o.VERTEX);
-  if (o.NORMALS) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 12, o.VERTEXNORMAL);
-  }
-  if (o.RENDERMODE == 1)
-    glDrawElements(GL_TRIANGLE_STRIP, o.STRIPLENGTH, GL_UNSIGNED_SHORT, o.STRIP);
-  else
-    glDrawElements(GL_TRIANGLES, o.FACES * 3, GL_UNSIGNED_INT, o.FACE);
+  qvx_environment_begin(m, false);
+  client_geometry_arrays(o);
+  qvx_draw_client_faces(o);
   glDisableClientState(GL_VERTEX_ARRAY);
   if (o.NORMALS) glDisableClientState(GL_NORMAL_ARRAY);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_BLEND);
+  qvx_environment_end();
 }
 
 void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
@@ -168,16 +148,8 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
 
   qvx_place_object(SCENE, OBJNUM, FRAME);
   if (qvx_object_in_range(SCENE, o)) {
-    if (o.BACKFACECULL) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-    } else {
-      glDisable(GL_CULL_FACE);
-    }
-    if (m.RECEIVELIGHT)
-      glEnable(GL_LIGHTING);
-    else
-      glDisable(GL_LIGHTING);
+    qvx_object_culling(o);
+    qvx_material_lighting(m);
     qvx_material_texture(m, false);
     // A receiving object keeps its ambient colour; its diffuse and specular light is dimmed.
     qvx_material_colours(m, o.RECEIVESHADOW ? SCENE.SHADOWVALUE : 1.0f);
@@ -185,13 +157,8 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
     glLoadIdentity();
     qvx_material_tiling(m);
 
-    client_memory();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 12, o.VERTEX);
-    if (o.NORMALS) {
-      glEnableClientState(GL_NORMAL_ARRAY);
-      glNormalPointer(GL_FLOAT, 12, o.VERTEXNORMAL);
-    }
+    qvx_client_memory();
+    client_geometry_arrays(o);
     const bool uv = o.TEXTURE && m.TEXTURED;
     if (uv) {
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -224,8 +191,8 @@ void _QVX_RENDEROBJECTSHADOW(_QVX_SCENE& SCENE, int32_t OBJNUM, float FRAME) {
 
 void _QVX_RENDERSCENEANIMSHADOW(_QVX_SCENE& SCENE, float FRAME) {
   // Without both camera tracks there is no camera to draw from: the message, and nothing drawn.
-  if (SCENE.CAMPOSKEYS <= 0 || SCENE.CAMTARGETKEYS <= 0) {
-    _Quarvex::MSGBOX(kNoCamera);
+  if (!qvx_has_camera(SCENE)) {
+    _Quarvex::MSGBOX(qvx_no_camera_pass);
     return;
   }
   qvx_pass_camera(SCENE, FRAME, qvx_cam_global_scale);
