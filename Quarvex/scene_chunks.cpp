@@ -12,11 +12,213 @@
 #include "Quarvex/scene_memory.h"
 #include "path_open.h"
 
-const int32_t _QVX_ELEMENTSIZE[14] = {1, 1, 2, 4, 4, 8, 12, 16, 256, 12, 16, 20, 64, 1};
-
 uint8_t qvx_file_version_a = 1;
 uint8_t qvx_file_version_b = 2;
 
+// ---------------------------------------------------------------------------------------------------
+// The chunk table
+
+namespace {
+
+using scope = qvx_chunk_scope;
+using step = qvx_chunk_step;
+using when = qvx_chunk_when;
+using value = qvx_chunk_value;
+
+constexpr qvx_chunk_row field_row(uint8_t id, qvx_element code, scope sc, const char* name, size_t offset,
+                                  size_t width, step st, value v = value::field) {
+  return qvx_chunk_row{id,     code, sc, qvx_chunk_kind::field, name, uint32_t(offset), uint32_t(width), "", 0, 0,
+                       0,      st,   when::always, 0, v};
+}
+
+constexpr qvx_chunk_row array_row(uint8_t id, qvx_element code, scope sc, const char* name, size_t offset,
+                                  const char* tag, size_t count_offset, step st, when w, size_t flag_offset = 0,
+                                  value v = value::field) {
+  return qvx_chunk_row{id, code, sc, qvx_chunk_kind::array, name, uint32_t(offset), 0, tag, uint32_t(count_offset), 0,
+                       0,  st,   w,  uint32_t(flag_offset), v};
+}
+
+constexpr qvx_chunk_row records_row(uint8_t id, scope sc, const char* name, size_t offset, const char* tag,
+                                    size_t array_offset, size_t record_size) {
+  return qvx_chunk_row{id, qvx_element_int, sc, qvx_chunk_kind::records, name, uint32_t(offset), 4, tag, 0,
+                       uint32_t(array_offset), uint32_t(record_size), step::scene, when::always, 0, value::field};
+}
+
+#define VYR_WIDTH(R, f) sizeof(std::declval<R&>().f)
+// A field of the scene, a material, an object or a light, written in step ST.
+#define VYR_SCENE(id, code, f, ...) \
+  field_row(id, qvx_element_##code, scope::scene, #f, offsetof(_QVX_SCENE, f), VYR_WIDTH(_QVX_SCENE, f), __VA_ARGS__)
+#define VYR_MATERIAL(id, code, f)                                                                                   \
+  field_row(id, qvx_element_##code, scope::material, #f, offsetof(_QVX_MATERIAL, f), VYR_WIDTH(_QVX_MATERIAL, f), \
+            step::materials)
+#define VYR_OBJECT(id, code, f, st) \
+  field_row(id, qvx_element_##code, scope::object, #f, offsetof(_QVX_OBJECT, f), VYR_WIDTH(_QVX_OBJECT, f), st)
+#define VYR_LIGHT(id, code, f) \
+  field_row(id, qvx_element_##code, scope::light, #f, offsetof(_QVX_LIGHT, f), VYR_WIDTH(_QVX_LIGHT, f), step::lights)
+// An array of an object, written with COUNT elements when W holds; the _IF form when the object's
+// byte field FLAG is set.
+#define VYR_OBJECT_ARRAY(id, code, f, tag, count, w)                                                           \
+  array_row(id, qvx_element_##code, scope::object, #f, offsetof(_QVX_OBJECT, f), tag, offsetof(_QVX_OBJECT, count), \
+            step::objects, w)
+#define VYR_OBJECT_ARRAY_IF(id, code, f, tag, count, flag)                                                        \
+  array_row(id, qvx_element_##code, scope::object, #f, offsetof(_QVX_OBJECT, f), tag, offsetof(_QVX_OBJECT, count), \
+            step::objects, when::flag_set, offsetof(_QVX_OBJECT, flag))
+
+// Every chunk id with a destination, in the order the writer writes them. Ids 0, 85 and those above 99
+// have none: their payload is read and dropped.
+constexpr qvx_chunk_row kTable[] = {
+    // The scene's fields, the count of chunks first.
+    VYR_SCENE(87, int, NUMOFCHUNKS, step::scene, value::chunk_total),
+    VYR_SCENE(1, byte, MAJORVERSION, step::scene, value::format_major),
+    VYR_SCENE(2, byte, MINORVERSION, step::scene, value::format_minor),
+    VYR_SCENE(3, string, NAME, step::scene),
+    VYR_SCENE(4, int, FRAMES, step::scene),
+    records_row(5, scope::scene, "MATERIALS", offsetof(_QVX_SCENE, MATERIALS), " materials",
+                offsetof(_QVX_SCENE, MATERIAL), sizeof(_QVX_MATERIAL)),
+    records_row(6, scope::scene, "OBJECTS", offsetof(_QVX_SCENE, OBJECTS), " objects", offsetof(_QVX_SCENE, OBJ),
+                sizeof(_QVX_OBJECT)),
+    VYR_SCENE(7, float, CAMFOV, step::scene),
+    VYR_SCENE(8, float, CAMNEAR, step::scene),
+    VYR_SCENE(9, float, CAMFAR, step::scene),
+    VYR_SCENE(10, int, CAMPOSKEYS, step::scene),
+    VYR_SCENE(11, int, CAMTARGETKEYS, step::scene),
+    VYR_SCENE(84, float, DRAWDISTANCE, step::scene),
+    VYR_SCENE(90, float, SHADOWVALUE, step::scene),
+
+    // Each material.
+    VYR_MATERIAL(12, string, NAME),
+    VYR_MATERIAL(13, string, TEXTNAME),
+    VYR_MATERIAL(14, string, ENVTEXTNAME),
+    VYR_MATERIAL(15, float, TRANSPARENCY),
+    VYR_MATERIAL(16, float, UTILE),
+    VYR_MATERIAL(17, float, VTILE),
+    VYR_MATERIAL(18, float, ALPHATEST),
+    VYR_MATERIAL(19, float, CONSTANTALPHA),
+    VYR_MATERIAL(20, float, FLARESIZE),
+    VYR_MATERIAL(92, float, ENVMAPALPHA),
+    VYR_MATERIAL(93, vector, ENVMAPCOLOR),
+    VYR_MATERIAL(94, bool, ENVMODE),
+    VYR_MATERIAL(21, int, MAGTYPE),
+    VYR_MATERIAL(22, int, SHINE),
+    VYR_MATERIAL(23, bool, ENVMAP),
+    VYR_MATERIAL(24, bool, RECEIVELIGHT),
+    VYR_MATERIAL(25, bool, TEXTURED),
+    VYR_MATERIAL(26, byte, DEPTHTEST),
+    VYR_MATERIAL(82, byte, DEPTHMODE),
+    VYR_MATERIAL(27, byte, BLEND),
+    VYR_MATERIAL(28, byte, TEXTUREWRAP),
+    VYR_MATERIAL(29, byte, TEXTURETYPE),
+    VYR_MATERIAL(30, vector, AMBIENT),
+    VYR_MATERIAL(31, vector, DIFFUSE),
+    VYR_MATERIAL(32, vector, SPECULAR),
+
+    // Each object: its fields, its particle settings, its arrays.
+    VYR_OBJECT(33, string, NAME, step::objects),
+    VYR_OBJECT(34, int, VERTICES, step::objects),
+    VYR_OBJECT(35, int, FACES, step::objects),
+    VYR_OBJECT(36, int, MATERIAL, step::objects),
+    VYR_OBJECT(37, int, POSKEYS, step::objects),
+    VYR_OBJECT(38, int, ROTKEYS, step::objects),
+    VYR_OBJECT(39, int, SCALEKEYS, step::objects),
+    VYR_OBJECT(40, int, STRIPLENGTH, step::objects),
+    VYR_OBJECT(41, int, PASSNO, step::objects),
+    VYR_OBJECT(42, bool, TEXTURE, step::objects),
+    VYR_OBJECT(43, bool, COLOR, step::objects),
+    VYR_OBJECT(44, bool, NORMALS, step::objects),
+    VYR_OBJECT(45, bool, VISIBLE, step::objects),
+    VYR_OBJECT(46, bool, BACKFACECULL, step::objects),
+    VYR_OBJECT(88, bool, CASTSHADOW, step::objects),
+    VYR_OBJECT(89, bool, RECEIVESHADOW, step::objects),
+    VYR_OBJECT(83, byte, LOD, step::objects),
+    VYR_OBJECT(47, byte, RENDERMODE, step::objects),
+    VYR_OBJECT(48, matrix, INITMATRIX, step::objects),
+    VYR_OBJECT(49, vector, POS, step::objects),
+    VYR_OBJECT(91, vector, UVDELTA, step::objects),
+    VYR_OBJECT(95, bool, USEFOG, step::objects),
+    VYR_OBJECT(96, byte, FOGMODE, step::objects),
+    VYR_OBJECT(97, vector, FOGPARAM, step::objects),
+    VYR_OBJECT(98, rgba, FOGCOLOR, step::objects),
+    VYR_OBJECT(59, string, PARTICLE.TEXTURENAME, step::objects),
+    VYR_OBJECT(60, int, PARTICLE.NEWPARTICLE, step::objects),
+    VYR_OBJECT(61, float, PARTICLE.POWER, step::objects),
+    VYR_OBJECT(62, float, PARTICLE.DELTAPOWER, step::objects),
+    VYR_OBJECT(63, float, PARTICLE.SIZE, step::objects),
+    VYR_OBJECT(64, bool, PARTICLE.ENABLED, step::objects),
+    VYR_OBJECT(65, byte, PARTICLE.COLORATTRIB, step::objects),
+    VYR_OBJECT(66, vector, PARTICLE.DELTAVECTOR, step::objects),
+    VYR_OBJECT(67, vector, PARTICLE.DELTAVECTORSPREAD, step::objects),
+    VYR_OBJECT(68, vector, PARTICLE.COLOR, step::objects),
+    VYR_OBJECT(69, vector, PARTICLE.COLORSPREAD, step::objects),
+    VYR_OBJECT_ARRAY(50, strip, STRIP, " triangle strip", STRIPLENGTH, when::always),
+    VYR_OBJECT_ARRAY(51, vector, VERTEX, " vertex vectors", VERTICES, when::always),
+    VYR_OBJECT_ARRAY(52, face, FACE, " face list", FACES, when::always),
+    VYR_OBJECT_ARRAY(99, face, ORIG_FACE, " orignal face list", FACES, when::always),
+    array_row(86, qvx_element_face, scope::object, "NEIGHBOUR", offsetof(_QVX_OBJECT, NEIGHBOUR), " connectivity list",
+              offsetof(_QVX_OBJECT, FACES), step::objects, when::always, 0, value::unlinked),
+    VYR_OBJECT_ARRAY_IF(53, vector, CVERTEX, " vertex color list", VERTICES, COLOR),
+    VYR_OBJECT_ARRAY_IF(54, textcoord, TEXCOORD, " UV coordinates", VERTICES, TEXTURE),
+    VYR_OBJECT_ARRAY_IF(55, vector, VERTEXNORMAL, " vertex normals", VERTICES, NORMALS),
+    VYR_OBJECT_ARRAY(56, keyvector, POSITION, " position vectors", POSKEYS, when::count_positive),
+    VYR_OBJECT_ARRAY(57, keyquat, ROTATE, " rotation quats", ROTKEYS, when::count_positive),
+    VYR_OBJECT_ARRAY(58, keyvector, SCALE, " scale vectors", SCALEKEYS, when::count_positive),
+
+    // The camera tracks, after all objects.
+    array_row(70, qvx_element_keyvector, scope::scene, "CAMPOSITION", offsetof(_QVX_SCENE, CAMPOSITION),
+              " camera positions", offsetof(_QVX_SCENE, CAMPOSKEYS), step::camera_tracks, when::count_positive),
+    array_row(71, qvx_element_keyvector, scope::scene, "CAMTARGET", offsetof(_QVX_SCENE, CAMTARGET),
+              " camera target positions", offsetof(_QVX_SCENE, CAMTARGETKEYS), step::camera_tracks,
+              when::count_positive),
+
+    // Each of the 8 lights.
+    VYR_LIGHT(72, string, NAME),
+    VYR_LIGHT(73, int, POSKEYS),
+    VYR_LIGHT(74, bool, ENABLED),
+    VYR_LIGHT(75, vector, POS),
+    VYR_LIGHT(76, vector, AMBIENT),
+    VYR_LIGHT(77, vector, DIFFUSE),
+    VYR_LIGHT(78, vector, SPECULAR),
+    array_row(79, qvx_element_keyvector, scope::light, "POSITION", offsetof(_QVX_LIGHT, POSITION),
+              " light positions", offsetof(_QVX_LIGHT, POSKEYS), step::lights, when::count_positive),
+
+    // Read like the others, never written.
+    VYR_OBJECT(80, bool, SELECTED, step::never),
+    VYR_OBJECT(81, bool, PICKED, step::never),
+};
+
+#undef VYR_WIDTH
+#undef VYR_SCENE
+#undef VYR_MATERIAL
+#undef VYR_OBJECT
+#undef VYR_LIGHT
+#undef VYR_OBJECT_ARRAY
+#undef VYR_OBJECT_ARRAY_IF
+
+// What the table must hold for the reader and the writer to be each other's inverse: ids appear once,
+// the steps come in file order, and a field's width is its element size, so a chunk the writer makes
+// is copied back whole.
+constexpr bool table_is_sound() {
+  bool seen[256] = {};
+  step last = step::scene;
+  for (const qvx_chunk_row& r : kTable) {
+    if (r.id == 0 || seen[r.id] || r.code > 13 || r.step < last) return false;
+    seen[r.id] = true;
+    last = r.step;
+    if (r.kind != qvx_chunk_kind::array && int32_t(r.width) != _QVX_ELEMENTSIZE[r.code]) return false;
+  }
+  return true;
+}
+static_assert(table_is_sound(), "the chunk table has a duplicate id, a step out of order or a field "
+                                "narrower or wider than its element type");
+
+struct IdIndex {
+  const qvx_chunk_row* row[256] = {};
+  IdIndex() {
+    for (const qvx_chunk_row& r : kTable) row[r.id] = &r;
+  }
+};
+const IdIndex g_by_id;
+
+}  // namespace
 namespace {
 
 // The unit's one file variable, and what the walk knows about it.
@@ -50,233 +252,82 @@ void stop_walk(uint8_t id) {
 // Skips N payload bytes that are known to lie inside the file.
 void skip(int64_t n) { fseek(g_file, static_cast<long>(n), SEEK_CUR); }
 
-enum Scope { scope_none, scope_scene, scope_material, scope_object, scope_light };
-enum Kind { NONE, FIELD, COUNT, ARRAY };
-
-struct Dest {
-  Kind kind = NONE;
-  void* addr = nullptr;   // FIELD, COUNT: the field
-  size_t width = 0;       // FIELD, COUNT: its width in bytes
-  void** array = nullptr; // ARRAY: the pointer field
-  const char* words = ""; // ARRAY: the words of the allocation tag
-};
-
-Scope scope_of(uint8_t id) {
-  if ((id >= 1 && id <= 11) || id == 70 || id == 71 || id == 84 || id == 87 || id == 90) return scope_scene;
-  if ((id >= 12 && id <= 32) || id == 82 || (id >= 92 && id <= 94)) return scope_material;
-  if ((id >= 33 && id <= 69) || id == 80 || id == 81 || id == 83 || id == 86 || id == 88 || id == 89 ||
-      id == 91 || (id >= 95 && id <= 99))
-    return scope_object;
-  if (id >= 72 && id <= 79) return scope_light;
-  return scope_none;
-}
-
-template <typename T>
-Dest field(T& f) {
-  Dest d;
-  d.kind = FIELD;
-  d.addr = &f;
-  d.width = sizeof(T);
-  return d;
-}
-
-template <typename T>
-Dest array(T*& p, const char* words) {
-  Dest d;
-  d.kind = ARRAY;
-  d.array = reinterpret_cast<void**>(&p);
-  d.words = words;
-  return d;
-}
-
-Dest scene_dest(_QVX_SCENE& s, uint8_t id) {
-  switch (id) {
-    case 1: return field(s.MAJORVERSION);
-    case 2: return field(s.MINORVERSION);
-    case 3: return field(s.NAME);
-    case 4: return field(s.FRAMES);
-    case 5: { Dest d = field(s.MATERIALS); d.kind = COUNT; return d; }
-    case 6: { Dest d = field(s.OBJECTS); d.kind = COUNT; return d; }
-    case 7: return field(s.CAMFOV);
-    case 8: return field(s.CAMNEAR);
-    case 9: return field(s.CAMFAR);
-    case 10: return field(s.CAMPOSKEYS);
-    case 11: return field(s.CAMTARGETKEYS);
-    case 70: return array(s.CAMPOSITION, " camera positions");
-    case 71: return array(s.CAMTARGET, " camera target positions");
-    case 84: return field(s.DRAWDISTANCE);
-    case 87: return field(s.NUMOFCHUNKS);
-    case 90: return field(s.SHADOWVALUE);
+// The record that chunk ROW with record INDEX fills, or nil with REASON set when there is no such record.
+uint8_t* record_of(_QVX_SCENE& s, const qvx_chunk_row& row, int32_t index, std::string& reason) {
+  switch (row.scope) {
+    case qvx_chunk_scope::scene:
+      return reinterpret_cast<uint8_t*>(&s);
+    case qvx_chunk_scope::material:
+      if (s.MATERIAL == nullptr || index < 0 || index >= s.MATERIALS) break;
+      return reinterpret_cast<uint8_t*>(&s.MATERIAL[index]);
+    case qvx_chunk_scope::object:
+      if (s.OBJ == nullptr || index < 0 || index >= s.OBJECTS) break;
+      return reinterpret_cast<uint8_t*>(&s.OBJ[index]);
+    case qvx_chunk_scope::light:
+      if (index < 0 || index > 7) break;
+      return reinterpret_cast<uint8_t*>(&s.LIGHT[index]);
   }
-  return Dest();
-}
-
-Dest material_dest(_QVX_MATERIAL& m, uint8_t id) {
-  switch (id) {
-    case 12: return field(m.NAME);
-    case 13: return field(m.TEXTNAME);
-    case 14: return field(m.ENVTEXTNAME);
-    case 15: return field(m.TRANSPARENCY);
-    case 16: return field(m.UTILE);
-    case 17: return field(m.VTILE);
-    case 18: return field(m.ALPHATEST);
-    case 19: return field(m.CONSTANTALPHA);
-    case 20: return field(m.FLARESIZE);
-    case 21: return field(m.MAGTYPE);
-    case 22: return field(m.SHINE);
-    case 23: return field(m.ENVMAP);
-    case 24: return field(m.RECEIVELIGHT);
-    case 25: return field(m.TEXTURED);
-    case 26: return field(m.DEPTHTEST);
-    case 27: return field(m.BLEND);
-    case 28: return field(m.TEXTUREWRAP);
-    case 29: return field(m.TEXTURETYPE);
-    case 30: return field(m.AMBIENT);
-    case 31: return field(m.DIFFUSE);
-    case 32: return field(m.SPECULAR);
-    case 82: return field(m.DEPTHMODE);
-    case 92: return field(m.ENVMAPALPHA);
-    case 93: return field(m.ENVMAPCOLOR);
-    case 94: return field(m.ENVMODE);
+  switch (row.scope) {
+    case qvx_chunk_scope::material: reason = "dropped: no material with that index"; break;
+    case qvx_chunk_scope::object: reason = "dropped: no object with that index"; break;
+    default: reason = "dropped: no light with that index"; break;
   }
-  return Dest();
+  return nullptr;
 }
 
-Dest object_dest(_QVX_OBJECT& o, uint8_t id) {
-  switch (id) {
-    case 33: return field(o.NAME);
-    case 34: return field(o.VERTICES);
-    case 35: return field(o.FACES);
-    case 36: return field(o.MATERIAL);
-    case 37: return field(o.POSKEYS);
-    case 38: return field(o.ROTKEYS);
-    case 39: return field(o.SCALEKEYS);
-    case 40: return field(o.STRIPLENGTH);
-    case 41: return field(o.PASSNO);
-    case 42: return field(o.TEXTURE);
-    case 43: return field(o.COLOR);
-    case 44: return field(o.NORMALS);
-    case 45: return field(o.VISIBLE);
-    case 46: return field(o.BACKFACECULL);
-    case 47: return field(o.RENDERMODE);
-    case 48: return field(o.INITMATRIX);
-    case 49: return field(o.POS);
-    case 50: return array(o.STRIP, " triangle strip");
-    case 51: return array(o.VERTEX, " vertex vectors");
-    case 52: return array(o.FACE, " face list");
-    case 53: return array(o.CVERTEX, " vertex color list");
-    case 54: return array(o.TEXCOORD, " UV coordinates");
-    case 55: return array(o.VERTEXNORMAL, " vertex normals");
-    case 56: return array(o.POSITION, " position vectors");
-    case 57: return array(o.ROTATE, " rotation quats");
-    case 58: return array(o.SCALE, " scale vectors");
-    case 59: return field(o.PARTICLE.TEXTURENAME);
-    case 60: return field(o.PARTICLE.NEWPARTICLE);
-    case 61: return field(o.PARTICLE.POWER);
-    case 62: return field(o.PARTICLE.DELTAPOWER);
-    case 63: return field(o.PARTICLE.SIZE);
-    case 64: return field(o.PARTICLE.ENABLED);
-    case 65: return field(o.PARTICLE.COLORATTRIB);
-    case 66: return field(o.PARTICLE.DELTAVECTOR);
-    case 67: return field(o.PARTICLE.DELTAVECTORSPREAD);
-    case 68: return field(o.PARTICLE.COLOR);
-    case 69: return field(o.PARTICLE.COLORSPREAD);
-    case 80: return field(o.SELECTED);
-    case 81: return field(o.PICKED);
-    case 83: return field(o.LOD);
-    case 86: return array(o.NEIGHBOUR, " connectivity list");
-    case 88: return field(o.CASTSHADOW);
-    case 89: return field(o.RECEIVESHADOW);
-    case 91: return field(o.UVDELTA);
-    case 95: return field(o.USEFOG);
-    case 96: return field(o.FOGMODE);
-    case 97: return field(o.FOGPARAM);
-    case 98: return field(o.FOGCOLOR);
-    case 99: return array(o.ORIG_FACE, " orignal face list");
+// The allocation tag of a new block for chunk ROW of record INDEX: the scene's NAME, for a record's
+// array one blank and the record's NAME, then the row's words.
+std::string block_tag(const _QVX_SCENE& s, const qvx_chunk_row& row, int32_t index) {
+  std::string tag = ss_str(s.NAME);
+  switch (row.scope) {
+    case qvx_chunk_scope::scene: break;
+    case qvx_chunk_scope::material: tag += " " + ss_str(s.MATERIAL[index].NAME); break;
+    case qvx_chunk_scope::object: tag += " " + ss_str(s.OBJ[index].NAME); break;
+    case qvx_chunk_scope::light: tag += " " + ss_str(s.LIGHT[index].NAME); break;
   }
-  return Dest();
+  return tag + row.tag;
 }
 
-Dest light_dest(_QVX_LIGHT& l, uint8_t id) {
-  switch (id) {
-    case 72: return field(l.NAME);
-    case 73: return field(l.POSKEYS);
-    case 74: return field(l.ENABLED);
-    case 75: return field(l.POS);
-    case 76: return field(l.AMBIENT);
-    case 77: return field(l.DIFFUSE);
-    case 78: return field(l.SPECULAR);
-    case 79: return array(l.POSITION, " light positions");
-  }
-  return Dest();
-}
-
-// Resolves the destination of chunk ID with record INDEX; TAG gets the prefix of an array's allocation
-// tag. On a bounds fault REASON says why and the result is NONE.
-Dest resolve(_QVX_SCENE& s, uint8_t id, int32_t index, std::string& tag, std::string& reason) {
-  const std::string scene_name = ss_str(s.NAME);
-  switch (scope_of(id)) {
-    case scope_none:
-      return Dest();
-    case scope_scene:
-      tag = scene_name;
-      return scene_dest(s, id);
-    case scope_material:
-      if (s.MATERIAL == nullptr || index < 0 || index >= s.MATERIALS) {
-        reason = "dropped: no material with that index";
-        return Dest();
-      }
-      return material_dest(s.MATERIAL[index], id);
-    case scope_object:
-      if (s.OBJ == nullptr || index < 0 || index >= s.OBJECTS) {
-        reason = "dropped: no object with that index";
-        return Dest();
-      }
-      tag = scene_name + " " + ss_str(s.OBJ[index].NAME);
-      return object_dest(s.OBJ[index], id);
-    case scope_light:
-      if (index < 0 || index > 7) {
-        reason = "dropped: no light with that index";
-        return Dest();
-      }
-      tag = scene_name + " " + ss_str(s.LIGHT[index].NAME);
-      return light_dest(s.LIGHT[index], id);
-  }
-  return Dest();
-}
-
-// Chunks 5 and 6: the count, then a fresh array of that many zeroed records.
-void read_count(_QVX_SCENE& s, uint8_t id, int32_t index, const Dest& d, const uint8_t* data, int32_t size) {
+// A records row (the materials or objects count): the count, then a fresh array of that many zeroed
+// records in the row's pointer field.
+void read_count(_QVX_SCENE& s, const qvx_chunk_row& row, int32_t index, uint8_t* rec, const uint8_t* data,
+                int32_t size) {
   int32_t value;
-  memcpy(&value, d.addr, sizeof value);
+  memcpy(&value, rec + row.offset, sizeof value);
   memcpy(&value, data, static_cast<size_t>(size));
   // No record can be smaller than one 20-byte chunk header in a file written by the writer, so more
   // records than that cannot come from a sound file and would only make a huge allocation.
   if (value < 0 || value > g_filesize / 20) {
-    chunk_line(id, index, "dropped: record count " + std::to_string(value) + " out of range");
+    chunk_line(row.id, index, "dropped: record count " + std::to_string(value) + " out of range");
     return;
   }
-  const bool materials = id == 5;
-  const size_t rec = materials ? sizeof(_QVX_MATERIAL) : sizeof(_QVX_OBJECT);
-  const size_t bytes = rec * static_cast<size_t>(value);
+  const size_t bytes = size_t(row.record_size) * static_cast<size_t>(value);
   void* block = nullptr;
   if (bytes > 0) {
-    const std::string tag = ss_str(s.NAME) + (materials ? " materials" : " objects");
+    const std::string tag = block_tag(s, row, index);
     block = SYS_MEMGET ? SYS_MEMGET(bytes, tag.c_str()) : nullptr;
     if (block == nullptr) {
-      chunk_line(id, index, "dropped: no memory for " + std::to_string(value) + " records");
+      chunk_line(row.id, index, "dropped: no memory for " + std::to_string(value) + " records");
       return;
     }
     memset(block, 0, bytes);
   }
-  memcpy(d.addr, &value, sizeof value);
-  if (materials)
-    s.MATERIAL = static_cast<_QVX_MATERIAL*>(block);
-  else
-    s.OBJ = static_cast<_QVX_OBJECT*>(block);
+  memcpy(rec + row.offset, &value, sizeof value);
+  memcpy(rec + row.array_offset, &block, sizeof block);
 }
 
 }  // namespace
+
+const qvx_chunk_row* const qvx_chunk_table = kTable;
+const size_t qvx_chunk_rows = sizeof kTable / sizeof kTable[0];
+
+const qvx_chunk_row* qvx_chunk_by_id(uint8_t id) { return g_by_id.row[id]; }
+
+const qvx_chunk_row* qvx_chunk_named(qvx_chunk_scope scope, const char* field) {
+  for (const qvx_chunk_row& r : kTable)
+    if (r.scope == scope && strcmp(r.field, field) == 0) return &r;
+  return nullptr;
+}
 
 void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
   int32_t head[4];
@@ -308,19 +359,23 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
     chunk_line(id, index, "skipped: packed payload");
     return;
   }
-  std::string tag, reason;
-  Dest d = resolve(SCENE, id, index, tag, reason);
-  if (!reason.empty()) {
-    skip(size);
-    chunk_line(id, index, reason);
-    return;
+  const qvx_chunk_row* row = g_by_id.row[id];
+  uint8_t* rec = nullptr;
+  if (row != nullptr) {
+    std::string reason;
+    rec = record_of(SCENE, *row, index, reason);
+    if (rec == nullptr) {
+      skip(size);
+      chunk_line(id, index, reason);
+      return;
+    }
   }
-  if (d.kind == ARRAY) {
+  if (row != nullptr && row->kind == qvx_chunk_kind::array) {
     // An array's payload is read straight into its new block: the bytes are the same as through a
     // temporary block, with one copy less of the largest chunks.
     void* block = nullptr;
     if (size > 0) {
-      const std::string t = tag + d.words;
+      const std::string t = block_tag(SCENE, *row, index);
       block = SYS_MEMGET ? SYS_MEMGET(static_cast<size_t>(size), t.c_str()) : nullptr;
       if (block == nullptr) {
         skip(size);
@@ -333,11 +388,12 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
         return;
       }
     }
-    *d.array = block;
+    memcpy(rec + row->offset, &block, sizeof block);
     if (block != nullptr) g_arrays[block] = size;
     return;
   }
 
+  // A field, or an id without a destination whose payload is read and dropped.
   uint8_t* temp = static_cast<uint8_t*>(_QVX_ALLOCTEMP(static_cast<size_t>(size) + 16, "qvxloader temp data"));
   if (temp == nullptr) {
     skip(size);
@@ -349,13 +405,13 @@ void _QVX_READCHUNK(_QVX_SCENE& SCENE, uint8_t code, uint8_t id) {
     stop_walk(id);
     return;
   }
-  if (d.kind == FIELD || d.kind == COUNT) {
-    if (static_cast<size_t>(size) > d.width)
-      chunk_line(id, index, "dropped: " + std::to_string(size) + " bytes for a field of " + std::to_string(d.width));
-    else if (d.kind == FIELD)
-      memcpy(d.addr, temp, static_cast<size_t>(size));
+  if (row != nullptr) {
+    if (static_cast<uint32_t>(size) > row->width)
+      chunk_line(id, index, "dropped: " + std::to_string(size) + " bytes for a field of " + std::to_string(row->width));
+    else if (row->kind == qvx_chunk_kind::field)
+      memcpy(rec + row->offset, temp, static_cast<size_t>(size));
     else
-      read_count(SCENE, id, index, d, temp, size);
+      read_count(SCENE, *row, index, rec, temp, size);
   }
   _QVX_RELEASETEMP(temp);
 }
@@ -429,118 +485,51 @@ void _QVX_WRITECHUNK(uint8_t code, uint8_t id, int32_t count, int32_t index, con
 
 namespace {
 
+// Writes the rows of step ST for record N at REC; EMIT(code, id, count, index, data) is called for each
+// chunk. TOTAL is the number of chunks of the file.
+template <typename Emit>
+void write_step(step st, const uint8_t* rec, int32_t n, const int32_t& total, Emit& emit) {
+  for (const qvx_chunk_row& r : kTable) {
+    if (r.step != st) continue;
+    int32_t count = 1;
+    const void* data = rec + r.offset;
+    if (r.kind == qvx_chunk_kind::array) {
+      memcpy(&count, rec + r.count_offset, sizeof count);
+      memcpy(&data, rec + r.offset, sizeof data);
+    }
+    if (r.when == when::flag_set && rec[r.flag_offset] == 0) continue;
+    if (r.when == when::count_positive && count <= 0) continue;
+    // An object without a connectivity table is written as having no neighbours (-1) rather than as
+    // every edge meeting face 0.
+    std::vector<_QVX_FACE> unlinked;
+    switch (r.value) {
+      case value::field: break;
+      case value::format_major: data = &qvx_file_version_a; break;
+      case value::format_minor: data = &qvx_file_version_b; break;
+      case value::chunk_total: data = &total; break;
+      case value::unlinked:
+        if (data == nullptr && count > 0) {
+          unlinked.assign(size_t(count), _QVX_FACE{-1, -1, -1});
+          data = unlinked.data();
+        }
+        break;
+    }
+    emit(r.code, r.id, count, n, data);
+  }
+}
+
 // Every chunk of SCENE in file order; EMIT(code, id, count, index, data) is called for each.
 template <typename Emit>
 void scene_chunks(const _QVX_SCENE& s, int32_t numofchunks, Emit emit) {
-  emit(3, 87, 1, 0, &numofchunks);
-  emit(1, 1, 1, 0, &qvx_file_version_a);
-  emit(1, 2, 1, 0, &qvx_file_version_b);
-  emit(8, 3, 1, 0, &s.NAME);
-  emit(3, 4, 1, 0, &s.FRAMES);
-  emit(3, 5, 1, 0, &s.MATERIALS);
-  emit(3, 6, 1, 0, &s.OBJECTS);
-  emit(4, 7, 1, 0, &s.CAMFOV);
-  emit(4, 8, 1, 0, &s.CAMNEAR);
-  emit(4, 9, 1, 0, &s.CAMFAR);
-  emit(3, 10, 1, 0, &s.CAMPOSKEYS);
-  emit(3, 11, 1, 0, &s.CAMTARGETKEYS);
-  emit(4, 84, 1, 0, &s.DRAWDISTANCE);
-  emit(4, 90, 1, 0, &s.SHADOWVALUE);
-  for (int32_t n = 0; s.MATERIAL != nullptr && n < s.MATERIALS; ++n) {
-    const _QVX_MATERIAL& m = s.MATERIAL[n];
-    emit(8, 12, 1, n, &m.NAME);
-    emit(8, 13, 1, n, &m.TEXTNAME);
-    emit(8, 14, 1, n, &m.ENVTEXTNAME);
-    emit(4, 15, 1, n, &m.TRANSPARENCY);
-    emit(4, 16, 1, n, &m.UTILE);
-    emit(4, 17, 1, n, &m.VTILE);
-    emit(4, 18, 1, n, &m.ALPHATEST);
-    emit(4, 19, 1, n, &m.CONSTANTALPHA);
-    emit(4, 20, 1, n, &m.FLARESIZE);
-    emit(4, 92, 1, n, &m.ENVMAPALPHA);
-    emit(6, 93, 1, n, &m.ENVMAPCOLOR);
-    emit(13, 94, 1, n, &m.ENVMODE);
-    emit(3, 21, 1, n, &m.MAGTYPE);
-    emit(3, 22, 1, n, &m.SHINE);
-    emit(13, 23, 1, n, &m.ENVMAP);
-    emit(13, 24, 1, n, &m.RECEIVELIGHT);
-    emit(13, 25, 1, n, &m.TEXTURED);
-    emit(1, 26, 1, n, &m.DEPTHTEST);
-    emit(1, 82, 1, n, &m.DEPTHMODE);
-    emit(1, 27, 1, n, &m.BLEND);
-    emit(1, 28, 1, n, &m.TEXTUREWRAP);
-    emit(1, 29, 1, n, &m.TEXTURETYPE);
-    emit(6, 30, 1, n, &m.AMBIENT);
-    emit(6, 31, 1, n, &m.DIFFUSE);
-    emit(6, 32, 1, n, &m.SPECULAR);
-  }
-  for (int32_t n = 0; s.OBJ != nullptr && n < s.OBJECTS; ++n) {
-    const _QVX_OBJECT& o = s.OBJ[n];
-    emit(8, 33, 1, n, &o.NAME);
-    emit(3, 34, 1, n, &o.VERTICES);
-    emit(3, 35, 1, n, &o.FACES);
-    emit(3, 36, 1, n, &o.MATERIAL);
-    emit(3, 37, 1, n, &o.POSKEYS);
-    emit(3, 38, 1, n, &o.ROTKEYS);
-    emit(3, 39, 1, n, &o.SCALEKEYS);
-    emit(3, 40, 1, n, &o.STRIPLENGTH);
-    emit(3, 41, 1, n, &o.PASSNO);
-    emit(13, 42, 1, n, &o.TEXTURE);
-    emit(13, 43, 1, n, &o.COLOR);
-    emit(13, 44, 1, n, &o.NORMALS);
-    emit(13, 45, 1, n, &o.VISIBLE);
-    emit(13, 46, 1, n, &o.BACKFACECULL);
-    emit(13, 88, 1, n, &o.CASTSHADOW);
-    emit(13, 89, 1, n, &o.RECEIVESHADOW);
-    emit(1, 83, 1, n, &o.LOD);
-    emit(1, 47, 1, n, &o.RENDERMODE);
-    emit(12, 48, 1, n, &o.INITMATRIX);
-    emit(6, 49, 1, n, &o.POS);
-    emit(6, 91, 1, n, &o.UVDELTA);
-    emit(13, 95, 1, n, &o.USEFOG);
-    emit(1, 96, 1, n, &o.FOGMODE);
-    emit(6, 97, 1, n, &o.FOGPARAM);
-    emit(7, 98, 1, n, &o.FOGCOLOR);
-    emit(8, 59, 1, n, &o.PARTICLE.TEXTURENAME);
-    emit(3, 60, 1, n, &o.PARTICLE.NEWPARTICLE);
-    emit(4, 61, 1, n, &o.PARTICLE.POWER);
-    emit(4, 62, 1, n, &o.PARTICLE.DELTAPOWER);
-    emit(4, 63, 1, n, &o.PARTICLE.SIZE);
-    emit(13, 64, 1, n, &o.PARTICLE.ENABLED);
-    emit(1, 65, 1, n, &o.PARTICLE.COLORATTRIB);
-    emit(6, 66, 1, n, &o.PARTICLE.DELTAVECTOR);
-    emit(6, 67, 1, n, &o.PARTICLE.DELTAVECTORSPREAD);
-    emit(6, 68, 1, n, &o.PARTICLE.COLOR);
-    emit(6, 69, 1, n, &o.PARTICLE.COLORSPREAD);
-    emit(2, 50, o.STRIPLENGTH, n, o.STRIP);
-    emit(6, 51, o.VERTICES, n, o.VERTEX);
-    emit(9, 52, o.FACES, n, o.FACE);
-    emit(9, 99, o.FACES, n, o.ORIG_FACE);
-    // An object without a connectivity table is written as having no neighbours (-1) rather than as
-    // every edge meeting face 0.
-    std::vector<_QVX_FACE> no_neighbours;
-    if (o.NEIGHBOUR == nullptr && o.FACES > 0) no_neighbours.assign(size_t(o.FACES), _QVX_FACE{-1, -1, -1});
-    emit(9, 86, o.FACES, n, o.NEIGHBOUR != nullptr ? o.NEIGHBOUR : no_neighbours.data());
-    if (o.COLOR) emit(6, 53, o.VERTICES, n, o.CVERTEX);
-    if (o.TEXTURE) emit(5, 54, o.VERTICES, n, o.TEXCOORD);
-    if (o.NORMALS) emit(6, 55, o.VERTICES, n, o.VERTEXNORMAL);
-    if (o.POSKEYS > 0) emit(10, 56, o.POSKEYS, n, o.POSITION);
-    if (o.ROTKEYS > 0) emit(11, 57, o.ROTKEYS, n, o.ROTATE);
-    if (o.SCALEKEYS > 0) emit(10, 58, o.SCALEKEYS, n, o.SCALE);
-  }
-  if (s.CAMPOSKEYS > 0) emit(10, 70, s.CAMPOSKEYS, 0, s.CAMPOSITION);
-  if (s.CAMTARGETKEYS > 0) emit(10, 71, s.CAMTARGETKEYS, 0, s.CAMTARGET);
-  for (int32_t n = 0; n < 8; ++n) {
-    const _QVX_LIGHT& l = s.LIGHT[n];
-    emit(8, 72, 1, n, &l.NAME);
-    emit(3, 73, 1, n, &l.POSKEYS);
-    emit(13, 74, 1, n, &l.ENABLED);
-    emit(6, 75, 1, n, &l.POS);
-    emit(6, 76, 1, n, &l.AMBIENT);
-    emit(6, 77, 1, n, &l.DIFFUSE);
-    emit(6, 78, 1, n, &l.SPECULAR);
-    if (l.POSKEYS > 0) emit(10, 79, l.POSKEYS, n, l.POSITION);
-  }
+  const uint8_t* scene = reinterpret_cast<const uint8_t*>(&s);
+  write_step(step::scene, scene, 0, numofchunks, emit);
+  for (int32_t n = 0; s.MATERIAL != nullptr && n < s.MATERIALS; ++n)
+    write_step(step::materials, reinterpret_cast<const uint8_t*>(&s.MATERIAL[n]), n, numofchunks, emit);
+  for (int32_t n = 0; s.OBJ != nullptr && n < s.OBJECTS; ++n)
+    write_step(step::objects, reinterpret_cast<const uint8_t*>(&s.OBJ[n]), n, numofchunks, emit);
+  write_step(step::camera_tracks, scene, 0, numofchunks, emit);
+  for (int32_t n = 0; n < 8; ++n)
+    write_step(step::lights, reinterpret_cast<const uint8_t*>(&s.LIGHT[n]), n, numofchunks, emit);
 }
 
 }  // namespace

@@ -10,8 +10,86 @@
 
 #include "Quarvex/records.h"
 
+// Element type codes: what a chunk's payload is made of. The reader uses the code only for the size
+// check; the writer stores the code of the chunk's row in the chunk table.
+enum qvx_element : uint8_t {
+  qvx_element_unused = 0,      // 1 byte; no chunk is written with it
+  qvx_element_byte = 1,        // versions, modes, codes
+  qvx_element_strip = 2,       // 16-bit unsigned triangle-strip indices
+  qvx_element_int = 3,         // 32-bit signed integers: counts, indices, pass numbers
+  qvx_element_float = 4,       // single floats
+  qvx_element_textcoord = 5,   // _QVX_TEXTCOORD
+  qvx_element_vector = 6,      // _QVX_VECTOR, _QVX_RGB, _QVX_FOGPARAM
+  qvx_element_rgba = 7,        // _QVX_RGBA
+  qvx_element_string = 8,      // length-prefixed 256-byte strings
+  qvx_element_face = 9,        // _QVX_FACE
+  qvx_element_keyvector = 10,  // _QVX_KEYVECTOR
+  qvx_element_keyquat = 11,    // _QVX_KEYQUAT
+  qvx_element_matrix = 12,     // _QVX_MATRIX
+  qvx_element_bool = 13,       // one-byte booleans
+};
+
 // Payload bytes per element, by element type code 0..13.
-extern const int32_t _QVX_ELEMENTSIZE[14];
+inline constexpr int32_t _QVX_ELEMENTSIZE[14] = {1, 1, 2, 4, 4, 8, 12, 16, 256, 12, 16, 20, 64, 1};
+
+// The chunk table: one row per chunk id that has a destination. The reader finds a chunk's destination
+// through its id's row, the writer writes the rows step by step, and both take the element type from
+// it, so a new field of the format is one new row (in scene_chunks.cpp).
+
+// Whose field a chunk fills: the scene, or record n (the chunk's index) of MATERIAL, OBJ or LIGHT.
+enum class qvx_chunk_scope : uint8_t { scene, material, object, light };
+
+enum class qvx_chunk_kind : uint8_t {
+  field,    // the payload is the field's bytes
+  records,  // a record count: the field, then a fresh array of that many zeroed records
+  array,    // the payload is a whole array: a new block of the payload's size goes to the pointer field
+};
+
+// The writer's steps, in file order: the scene's fields, each material, each object, the camera tracks,
+// each of the 8 lights. Within a step the rows are written in table order.
+enum class qvx_chunk_step : uint8_t { scene, materials, objects, camera_tracks, lights, never };
+
+// When the writer writes a row within its step.
+enum class qvx_chunk_when : uint8_t {
+  always,
+  flag_set,        // the record's byte at flag_offset is non-zero
+  count_positive,  // the array's count (count_offset) is above 0
+};
+
+// What the writer stores for a row, where that is not simply the record's field.
+enum class qvx_chunk_value : uint8_t {
+  field,         // the field (array: count_offset elements from the pointer field)
+  format_major,  // the format version the writer stores (qvx_file_version_a)
+  format_minor,  // (qvx_file_version_b)
+  chunk_total,   // the number of chunks in the file
+  unlinked,      // the array, or "no neighbour" (-1) entries when the record has none
+};
+
+struct qvx_chunk_row {
+  uint8_t id;
+  uint8_t code;  // qvx_element
+  qvx_chunk_scope scope;
+  qvx_chunk_kind kind;
+  const char* field;       // the destination's name in its record ("PARTICLE.COLOR")
+  uint32_t offset;         // of the field in its record (array: of its pointer field)
+  uint32_t width;          // field, records: the field's width in bytes
+  const char* tag;         // array, records: the words of the new block's allocation tag
+  uint32_t count_offset;   // array: the record's count field that sizes it when written
+  uint32_t array_offset;   // records: the scene's pointer field that gets the new records
+  uint32_t record_size;    // records: bytes per record
+  qvx_chunk_step step;
+  qvx_chunk_when when;
+  uint32_t flag_offset;    // when == flag_set
+  qvx_chunk_value value;
+};
+
+// The table's rows in write order; qvx_chunk_rows of them.
+extern const qvx_chunk_row* const qvx_chunk_table;
+extern const size_t qvx_chunk_rows;
+// The row of chunk ID, or nil for an id without a destination.
+const qvx_chunk_row* qvx_chunk_by_id(uint8_t id);
+// The row that fills FIELD (as the record spells it) in SCOPE, or nil.
+const qvx_chunk_row* qvx_chunk_named(qvx_chunk_scope scope, const char* field);
 
 // The file format version the writer stores (1.2).
 extern uint8_t qvx_file_version_a;
