@@ -5,10 +5,24 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Quarvex/records.h"
+#include "Quarvex/scene_chunks.h"
+
+// The id of the chunk that fills FIELD (as the record spells it: "VERTICES", "PARTICLE.SIZE") of the
+// scene, of a material, an object or a light, from the scene unit's chunk table.
+inline uint8_t chunk_id(qvx_chunk_scope scope, const char* field) {
+  const qvx_chunk_row* row = qvx_chunk_named(scope, field);
+  if (row == nullptr) throw std::logic_error(std::string("no chunk fills ") + field);
+  return row->id;
+}
+inline uint8_t scene_chunk(const char* field) { return chunk_id(qvx_chunk_scope::scene, field); }
+inline uint8_t material_chunk(const char* field) { return chunk_id(qvx_chunk_scope::material, field); }
+inline uint8_t object_chunk(const char* field) { return chunk_id(qvx_chunk_scope::object, field); }
+inline uint8_t light_chunk(const char* field) { return chunk_id(qvx_chunk_scope::light, field); }
 
 // A .qvx file being put together chunk by chunk.
 struct QvxBytes {
@@ -31,14 +45,33 @@ struct QvxBytes {
     raw(tag, 4).raw(head, 16);
     return raw(payload, n);
   }
-  // A well-formed chunk of COUNT elements of SIZE bytes each.
-  QvxBytes& put(uint8_t code, uint8_t id, int32_t index, const void* payload, int32_t elem, int32_t count = 1) {
+  // A well-formed chunk ID of COUNT elements from PAYLOAD, with the element type of its row in the
+  // scene unit's chunk table.
+  QvxBytes& put(uint8_t id, int32_t index, const void* payload, int32_t count = 1) {
+    const uint8_t code = row_of(id).code;
+    const int32_t elem = _QVX_ELEMENTSIZE[code];
     return chunk(code, id, count, elem * count, 0, index, payload, size_t(elem) * count);
   }
-  QvxBytes& i32(uint8_t id, int32_t v, int32_t index = 0) { return put(3, id, index, &v, 4); }
-  QvxBytes& u8(uint8_t id, uint8_t v, int32_t index = 0) { return put(1, id, index, &v, 1); }
-  QvxBytes& boolean(uint8_t id, uint8_t v, int32_t index = 0) { return put(13, id, index, &v, 1); }
+  QvxBytes& i32(uint8_t id, int32_t v, int32_t index = 0) { return value(id, v, index); }
+  QvxBytes& u8(uint8_t id, uint8_t v, int32_t index = 0) { return value(id, v, index); }
+  QvxBytes& boolean(uint8_t id, uint8_t v, int32_t index = 0) { return value(id, v, index); }
 
+  static const qvx_chunk_row& row_of(uint8_t id) {
+    const qvx_chunk_row* row = qvx_chunk_by_id(id);
+    if (row == nullptr) throw std::logic_error("no chunk table row for id " + std::to_string(id));
+    return *row;
+  }
+
+ private:
+  // One value of chunk ID, whose row's element must be as wide as V.
+  template <typename T>
+  QvxBytes& value(uint8_t id, T v, int32_t index) {
+    if (_QVX_ELEMENTSIZE[row_of(id).code] != int32_t(sizeof v))
+      throw std::logic_error("chunk " + std::to_string(id) + " does not hold " + std::to_string(sizeof v) + " bytes");
+    return put(id, index, &v);
+  }
+
+ public:
   void save(const std::string& path) const {
     FILE* f = fopen(path.c_str(), "wb");
     if (f) {

@@ -223,9 +223,15 @@ TEST_F(SceneLoad, DamagedCountsAndIndicesAreMended) {
   const _QVX_FACE bad_faces[2] = {{0, 1, 99}, {-3, 2, 3}};
   const _QVX_FACE bad_neighbours[2] = {{1, 7, -1}, {0, -1, -5}};
   const uint16_t bad_strip[4] = {0, 1, 4, 2};
-  q.i32(34, 10, 0).i32(36, 5, 0).i32(37, 5, 0).i32(40, 9, 0).i32(11, 6);
-  q.put(9, 52, 0, bad_faces, 12, 2).put(9, 86, 0, bad_neighbours, 12, 2).put(2, 50, 1, bad_strip, 2, 4);
-  q.i32(35, 3, 1).i32(73, 4, 5);
+  q.i32(object_chunk("VERTICES"), 10, 0)
+      .i32(object_chunk("MATERIAL"), 5, 0)
+      .i32(object_chunk("POSKEYS"), 5, 0)
+      .i32(object_chunk("STRIPLENGTH"), 9, 0)
+      .i32(scene_chunk("CAMTARGETKEYS"), 6);
+  q.put(object_chunk("FACE"), 0, bad_faces, 2)
+      .put(object_chunk("NEIGHBOUR"), 0, bad_neighbours, 2)
+      .put(object_chunk("STRIP"), 1, bad_strip, 4);
+  q.i32(object_chunk("FACES"), 3, 1).i32(light_chunk("POSKEYS"), 4, 5);
   q.save(path);
   Loaded l = load_file(path);
   const std::string P = path + ": ";
@@ -251,7 +257,11 @@ TEST_F(SceneLoad, DamagedCountsAndIndicesAreMended) {
 TEST_F(SceneLoad, ObjectsWithoutMaterialsOrVertices) {
   const _QVX_FACE faces[1] = {{0, 1, 2}};
   QvxBytes q;
-  q.i32(6, 2).i32(35, 1, 0).put(9, 52, 0, faces, 12, 1).put(9, 99, 0, faces, 12, 1).i32(36, 3, 1);
+  q.i32(scene_chunk("OBJECTS"), 2)
+      .i32(object_chunk("FACES"), 1, 0)
+      .put(object_chunk("FACE"), 0, faces, 1)
+      .put(object_chunk("ORIG_FACE"), 0, faces, 1)
+      .i32(object_chunk("MATERIAL"), 3, 1);
   const std::string path = temp_path("nomat.qvx");
   q.save(path);
   Loaded l = load_file(path);
@@ -289,11 +299,14 @@ TEST_F(SceneLoad, FilesWithoutTheOriginalFaceListKeepTheirFaces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.minor) * 10 + c.table);
     QvxBytes q;
-    q.u8(1, 1).u8(2, c.minor).i32(5, 1).i32(6, 1);
-    q.put(6, 30, 0, &red, 12).put(4, 19, 0, &one, 4);
-    q.i32(34, 4, 0).i32(35, 2, 0).boolean(45, 1, 0);
-    q.put(6, 51, 0, verts, 12, 4).put(9, 52, 0, faces, 12, 2);
-    if (c.table) q.put(9, 86, 0, stored, 12, 2);
+    q.u8(scene_chunk("MAJORVERSION"), 1)
+        .u8(scene_chunk("MINORVERSION"), c.minor)
+        .i32(scene_chunk("MATERIALS"), 1)
+        .i32(scene_chunk("OBJECTS"), 1);
+    q.put(material_chunk("AMBIENT"), 0, &red).put(material_chunk("CONSTANTALPHA"), 0, &one);
+    q.i32(object_chunk("VERTICES"), 4, 0).i32(object_chunk("FACES"), 2, 0).boolean(object_chunk("VISIBLE"), 1, 0);
+    q.put(object_chunk("VERTEX"), 0, verts, 4).put(object_chunk("FACE"), 0, faces, 2);
+    if (c.table) q.put(object_chunk("NEIGHBOUR"), 0, stored, 2);
     const std::string path = temp_path("noorig.qvx");
     q.save(path);
     Loaded l = load_file(path);
@@ -326,13 +339,24 @@ TEST_F(SceneLoad, CoordinatesOfAnObjectTexturedByAConfigurationAreInTheirBuffer)
   const float one = 1;
   const shortstring name = ss_make("painted");
   QvxBytes q;
-  q.u8(1, 1).u8(2, 2).i32(5, 1).i32(6, 1);
-  q.put(8, 12, 0, &name, 256).put(6, 30, 0, &white, 12).put(4, 16, 0, &one, 4).put(4, 17, 0, &one, 4);
-  q.put(4, 19, 0, &one, 4);
-  q.i32(34, 4, 0).i32(35, 2, 0).boolean(42, 1, 0).boolean(45, 1, 0);
-  q.put(6, 51, 0, verts, 12, 4).put(9, 52, 0, faces, 12, 2).put(5, 54, 0, uvs, 8, 4);
+  q.u8(scene_chunk("MAJORVERSION"), 1)
+      .u8(scene_chunk("MINORVERSION"), 2)
+      .i32(scene_chunk("MATERIALS"), 1)
+      .i32(scene_chunk("OBJECTS"), 1);
+  q.put(material_chunk("NAME"), 0, &name)
+      .put(material_chunk("AMBIENT"), 0, &white)
+      .put(material_chunk("UTILE"), 0, &one)
+      .put(material_chunk("VTILE"), 0, &one);
+  q.put(material_chunk("CONSTANTALPHA"), 0, &one);
+  q.i32(object_chunk("VERTICES"), 4, 0)
+      .i32(object_chunk("FACES"), 2, 0)
+      .boolean(object_chunk("TEXTURE"), 1, 0)
+      .boolean(object_chunk("VISIBLE"), 1, 0);
+  q.put(object_chunk("VERTEX"), 0, verts, 4)
+      .put(object_chunk("FACE"), 0, faces, 2)
+      .put(object_chunk("TEXCOORD"), 0, uvs, 4);
   const _QVX_FACE neighbours[2] = {{-1, -1, 1}, {0, -1, -1}};
-  q.put(9, 86, 0, neighbours, 12, 2);
+  q.put(object_chunk("NEIGHBOUR"), 0, neighbours, 2);
   const std::string path = temp_path("later.qvx"), config = temp_path("later.cfg");
   q.save(path);
   Loaded l = load_file(path);
@@ -388,10 +412,13 @@ TEST_F(SceneLoad, CoordinatesOfAnObjectTexturedByAConfigurationAreInTheirBuffer)
 TEST_F(SceneLoad, ASecondLoadMeasuresTheArraysOfTheFirst) {
   const _QVX_KEYVECTOR keys[3] = {{0, 0, 0, 0}, {10, 1, 0, 0}, {20, 2, 0, 0}};
   QvxBytes first;
-  first.i32(10, 3).put(10, 70, 0, keys, 16, 3).i32(11, 2).put(10, 71, 0, keys, 16, 2);
-  first.i32(73, 2, 4).put(10, 79, 4, keys, 16, 2);
+  first.i32(scene_chunk("CAMPOSKEYS"), 3)
+      .put(scene_chunk("CAMPOSITION"), 0, keys, 3)
+      .i32(scene_chunk("CAMTARGETKEYS"), 2)
+      .put(scene_chunk("CAMTARGET"), 0, keys, 2);
+  first.i32(light_chunk("POSKEYS"), 2, 4).put(light_chunk("POSITION"), 4, keys, 2);
   QvxBytes second;
-  second.i32(10, 50).i32(11, 40).i32(73, 30, 4);
+  second.i32(scene_chunk("CAMPOSKEYS"), 50).i32(scene_chunk("CAMTARGETKEYS"), 40).i32(light_chunk("POSKEYS"), 30, 4);
   const std::string a = temp_path("first.qvx"), b = temp_path("second.qvx");
   first.save(a);
   second.save(b);
