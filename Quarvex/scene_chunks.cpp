@@ -1,4 +1,4 @@
-// The .qvx chunk reader and writer.
+// The .qvx chunk table, and the chunk reader and writer that follow it.
 #include "Quarvex/scene_chunks.h"
 
 #include <stdlib.h>
@@ -210,15 +210,33 @@ constexpr bool table_is_sound() {
 static_assert(table_is_sound(), "the chunk table has a duplicate id, a step out of order or a field "
                                 "narrower or wider than its element type");
 
+// The rows of each writer step: a run of the table, since the steps come in order.
+struct StepRows {
+  const qvx_chunk_row* begin;
+  const qvx_chunk_row* end;
+};
+constexpr StepRows rows_of(step st) {
+  const size_t n = sizeof kTable / sizeof kTable[0];
+  size_t b = 0;
+  while (b < n && kTable[b].step != st) ++b;
+  size_t e = b;
+  while (e < n && kTable[e].step == st) ++e;
+  return StepRows{kTable + b, kTable + e};
+}
+constexpr StepRows kStepRows[] = {rows_of(step::scene), rows_of(step::materials), rows_of(step::objects),
+                                  rows_of(step::camera_tracks), rows_of(step::lights)};
+
+// The rows by chunk id, built at compile time.
 struct IdIndex {
   const qvx_chunk_row* row[256] = {};
-  IdIndex() {
+  constexpr IdIndex() {
     for (const qvx_chunk_row& r : kTable) row[r.id] = &r;
   }
 };
-const IdIndex g_by_id;
+constexpr IdIndex g_by_id;
 
 }  // namespace
+
 namespace {
 
 // The unit's one file variable, and what the walk knows about it.
@@ -489,8 +507,10 @@ namespace {
 // chunk. TOTAL is the number of chunks of the file.
 template <typename Emit>
 void write_step(step st, const uint8_t* rec, int32_t n, const int32_t& total, Emit& emit) {
-  for (const qvx_chunk_row& r : kTable) {
-    if (r.step != st) continue;
+  const StepRows& rows = kStepRows[size_t(st)];
+  std::vector<_QVX_FACE> unlinked;
+  for (const qvx_chunk_row* row = rows.begin; row != rows.end; ++row) {
+    const qvx_chunk_row& r = *row;
     int32_t count = 1;
     const void* data = rec + r.offset;
     if (r.kind == qvx_chunk_kind::array) {
@@ -501,7 +521,6 @@ void write_step(step st, const uint8_t* rec, int32_t n, const int32_t& total, Em
     if (r.when == when::count_positive && count <= 0) continue;
     // An object without a connectivity table is written as having no neighbours (-1) rather than as
     // every edge meeting face 0.
-    std::vector<_QVX_FACE> unlinked;
     switch (r.value) {
       case value::field: break;
       case value::format_major: data = &qvx_file_version_a; break;

@@ -1,6 +1,6 @@
 // The .qvx scene container: a flat run of tagged chunks, each carrying the raw bytes of one record field
 // or one array. The reader walks the chunks and copies each payload into the field its id names; the
-// writer is its inverse and fixes the chunk order.
+// writer is its inverse and fixes the chunk order. Both follow the one chunk table below.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
