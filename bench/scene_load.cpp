@@ -1,5 +1,6 @@
-// Scene loading figures: the connectivity table of a 200,000-face object, and the chunk walk of a
-// generated scene of about 1,000,000 triangles beside reading the same file into memory.
+// Scene loading figures: the connectivity table of a 200,000-face object, the chunk walk of a
+// generated scene of about 1,000,000 triangles beside reading the same file into memory, and the walk
+// and the writing of a scene of many small objects, where the work per chunk counts.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -119,6 +120,68 @@ void BM_ChunkWalk1MTriangles(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * file_size(path));
 }
 BENCHMARK(BM_ChunkWalk1MTriangles)->Unit(benchmark::kMillisecond);
+
+// A scene of 2,000 one-quad objects and 50 materials: about 100,000 mostly small chunks.
+const std::string& small_objects_file(_QVX_SCENE* out = nullptr) {
+  static std::string path;
+  static std::vector<_QVX_VECTOR> verts{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  static std::vector<_QVX_FACE> faces{{0, 1, 2}, {0, 2, 3}};
+  static std::vector<_QVX_MATERIAL> mats(50);
+  static std::vector<_QVX_OBJECT> objs(2000);
+  static _QVX_SCENE s;
+  if (path.empty()) {
+    path = "/tmp/vyr_bench_small_objects.qvx";
+    memset(&s, 0, sizeof s);
+    ss_set(s.NAME, "bench");
+    for (size_t n = 0; n < mats.size(); ++n) {
+      memset(&mats[n], 0, sizeof mats[n]);
+      ss_set(mats[n].NAME, "material" + std::to_string(n));
+    }
+    for (size_t n = 0; n < objs.size(); ++n) {
+      _QVX_OBJECT& o = objs[n];
+      memset(&o, 0, sizeof o);
+      ss_set(o.NAME, "object" + std::to_string(n));
+      o.VERTICES = 4;
+      o.FACES = 2;
+      o.MATERIAL = int32_t(n % mats.size());
+      o.VERTEX = verts.data();
+      o.FACE = o.ORIG_FACE = faces.data();
+    }
+    s.MATERIALS = int32_t(mats.size());
+    s.MATERIAL = mats.data();
+    s.OBJECTS = int32_t(objs.size());
+    s.OBJ = objs.data();
+    _QVX_SAVESCENE(s, path);
+  }
+  if (out) *out = s;
+  return path;
+}
+
+void BM_ChunkWalkSmallObjects(benchmark::State& state) {
+  SYS_MEMGET = mem_get;
+  const std::string& path = small_objects_file();
+  for (auto _ : state) {
+    _QVX_SCENE s;
+    memset(&s, 0, sizeof s);
+    FILE* f = fopen(path.c_str(), "rb");
+    qvx_walk_chunks(s, f, path);
+    fclose(f);
+    benchmark::DoNotOptimize(s.OBJ);
+    state.PauseTiming();
+    free_blocks();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * file_size(small_objects_file()));
+}
+BENCHMARK(BM_ChunkWalkSmallObjects)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSceneSmallObjects(benchmark::State& state) {
+  _QVX_SCENE s;
+  small_objects_file(&s);
+  const std::string path = "/tmp/vyr_bench_small_objects_out.qvx";
+  for (auto _ : state) benchmark::DoNotOptimize(_QVX_SAVESCENE(s, path));
+}
+BENCHMARK(BM_SaveSceneSmallObjects)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFileIntoMemory(benchmark::State& state) {
   const std::string& path = scene_file();
