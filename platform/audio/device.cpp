@@ -39,6 +39,12 @@ State& state() {
   return s;
 }
 
+int open_device_rate() {
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.open ? s.rate : 0;
+}
+
 DWORD new_handle(State& s, DWORD kind) {
   DWORD id = s.next_id++ & ~kind_mask;
   if (id == 0) id = s.next_id++ & ~kind_mask;

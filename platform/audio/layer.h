@@ -151,6 +151,9 @@ struct State {
 
 State& state();
 
+// The mixing rate of the open device, read under the lock; 0 when no device is open.
+int open_device_rate();
+
 // A new handle of KIND (caller holds the lock).
 DWORD new_handle(State& s, DWORD kind);
 

@@ -55,12 +55,8 @@ BASSDEF(HSAMPLE) BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD
   count_call();
   State& s = state();
   if (max < 1 || max > 65535) return 0;
-  int rate;
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!s.open) return 0;
-    rate = s.rate;
-  }
+  const int rate = open_device_rate();
+  if (rate == 0) return 0;
   Source src;
   if (!open_source(mem, file, offset, length, src)) return 0;
   if (!is_wav(src)) return 0;

@@ -66,12 +66,8 @@ extern "C" {
 BASSDEF(HSTREAM) BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
   count_call();
   State& s = state();
-  int rate;
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!s.open) return 0;
-    rate = s.rate;
-  }
+  const int rate = open_device_rate();
+  if (rate == 0) return 0;
   Source src;
   if (!open_source(mem, file, offset, length, src)) return 0;
   auto st = std::make_unique<Stream>();

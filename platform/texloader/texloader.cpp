@@ -61,6 +61,16 @@ size_t level_pixels(PXBITMAP b, int l) {
 
 int32_t levels_of(PXBITMAP b) { return b->MIPMAP < 1 ? 1 : b->MIPMAP > 13 ? 13 : b->MIPMAP; }
 
+// Calls CHANGE with the first byte of every pixel of every level of a pixel image.
+template <typename F>
+void change_each_pixel(PXBITMAP b, F change) {
+  int comp = b->BPP / 8;
+  for (int l = 0; l < levels_of(b); ++l) {
+    size_t n = level_pixels(b, l);
+    for (size_t i = 0; i < n; ++i) change(b->IMAGE[l] + comp * i);
+  }
+}
+
 int32_t fail(int32_t result) {
   last_result = result;
   return result;
@@ -219,15 +229,10 @@ TL_EXPORT int32_t tx24to8(PXBITMAP bitmap) { return fail(tx_err_unsupported); }
 // Every pixel's colour becomes its intensity (ITU-R 601 weights), alpha kept.
 TL_EXPORT int32_t txIntensity(PXBITMAP bitmap) {
   if (!is_pixels(bitmap)) return fail(tx_err_argument);
-  int comp = bitmap->BPP / 8;
-  for (int l = 0; l < levels_of(bitmap); ++l) {
-    size_t n = level_pixels(bitmap, l);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* p = bitmap->IMAGE[l] + comp * i;
-      uint8_t y = uint8_t((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
-      p[0] = p[1] = p[2] = y;
-    }
-  }
+  change_each_pixel(bitmap, [](uint8_t* p) {
+    uint8_t y = uint8_t((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+    p[0] = p[1] = p[2] = y;
+  });
   return last_result = tx_ok;
 }
 
@@ -239,15 +244,10 @@ TL_EXPORT int32_t txScale(PXBITMAP bitmap, int32_t width, int32_t height) {
 // Swaps the first and third component of every pixel.
 TL_EXPORT int32_t txBGR2RGB(PXBITMAP bitmap) {
   if (!is_pixels(bitmap)) return fail(tx_err_argument);
-  int comp = bitmap->BPP / 8;
-  for (int l = 0; l < levels_of(bitmap); ++l) {
-    size_t n = level_pixels(bitmap, l);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* p = bitmap->IMAGE[l] + comp * i;
-      uint8_t t = p[0];
-      p[0] = p[2];
-      p[2] = t;
-    }
-  }
+  change_each_pixel(bitmap, [](uint8_t* p) {
+    uint8_t t = p[0];
+    p[0] = p[2];
+    p[2] = t;
+  });
   return last_result = tx_ok;
 }
