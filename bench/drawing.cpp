@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "fixtures/gl_window.h"
+#include "fixtures/scene_build.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/framebuffer.h"
 #include "Quarvex/render_passes.h"
-#include "support/gl_context.h"
-#include "support/scene_build.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct BenchScene {
   GLuint texture = 0;
 
   explicit BenchScene(bool uniform) {
-    test_gl_context(640, 480, false);
+    fixture_gl_context_or_exit(640, 480, false);
     std::vector<GLubyte> texels(64 * 64 * 4);
     for (size_t i = 0; i < texels.size(); i++) texels[i] = static_cast<GLubyte>(i * 7);
     glGenTextures(1, &texture);
@@ -103,10 +103,6 @@ struct BenchScene {
 };
 
 BenchScene& scene(bool uniform) {
-  // Ends the context before the display closes at exit (the software rasteriser can deadlock there).
-  static struct CloseAtExit {
-    ~CloseAtExit() { test_gl_context_close(); }
-  } close_at_exit;
   static BenchScene* scenes[2] = {nullptr, nullptr};
   if (!scenes[uniform]) scenes[uniform] = new BenchScene(uniform);
   return *scenes[uniform];

@@ -4,16 +4,16 @@
 // processor time of the whole process, with the copy finished (glFinish) in every iteration.
 #include <benchmark/benchmark.h>
 
+#include "fixtures/gl_window.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/framebuffer.h"
 #include "Quarvex/records.h"
-#include "support/gl_context.h"
 
 namespace {
 
 void setup() {
   static bool done = false;
-  test_gl_context(800, 600, false);
+  fixture_gl_context_or_exit(800, 600, false);
   if (done) return;
   done = true;
   _QVX_INITFRAMEBUFFER();

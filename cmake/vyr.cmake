@@ -1,5 +1,37 @@
 # Shared helpers of the build.
 
+# vyr_warnings(target): the one warning policy of every target we compile. -Wno-unused-parameter: the
+# platform interfaces fix parameter lists that the stand-ins do not all use; -Wno-cast-function-type:
+# entry points are bound by casting the looked-up address to the function's type. With VYR_WERROR
+# (CI turns it on) every warning fails the build. The top level applies it to every target of the tree
+# (vyr_warnings_everywhere), so a new target needs no line of its own.
+function(vyr_warnings target)
+  get_target_property(done ${target} VYR_WARNINGS)
+  if(done)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+  if(VYR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  set_target_properties(${target} PROPERTIES VYR_WARNINGS ON)
+endfunction()
+
+# Applies vyr_warnings to every compiled target defined in DIR and the folders below it.
+function(vyr_warnings_everywhere dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      vyr_warnings(${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    vyr_warnings_everywhere(${sub})
+  endforeach()
+endfunction()
+
 # vyr_library(name folder [LIBS ...]): a static library of every .cpp in a folder (globbed, so adding a
 # file needs no edit here).
 function(vyr_library name folder)
@@ -14,7 +46,6 @@ function(vyr_library name folder)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 endfunction()
 
 # vyr_module(name output_dir output_name sources...): a run-time module (shared library) in the run tree,
@@ -27,5 +58,4 @@ function(vyr_module name outdir outname)
     RUNTIME_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
 endfunction()

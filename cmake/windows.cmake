@@ -10,32 +10,21 @@ set(VYR_CONTENT_DIR "" CACHE PATH "run tree of a native build, whose content is 
 
 # What the system code links on Windows in place of the Win32 subset: the real system libraries. Only
 # the WGL context functions and the buffer swap are linked; the rest of OpenGL is loaded by name.
-add_library(win32_headers INTERFACE)  # the real <windows.h>
-add_library(win32 INTERFACE)
-target_link_libraries(win32 INTERFACE vyr_path user32 gdi32 opengl32)
+add_library(vyr_win32_headers INTERFACE)  # the real <windows.h>
+add_library(vyr_win32 INTERFACE)
+target_link_libraries(vyr_win32 INTERFACE vyr_path user32 gdi32 opengl32)
 
-add_subdirectory(platform/path)
-add_subdirectory(platform/base)
-add_subdirectory(platform/texloader)
-add_subdirectory(platform/winman)
-add_subdirectory(platform/audio)
-add_subdirectory(Modules)
-add_subdirectory(Quarvex)
-add_subdirectory(ife)
-add_subdirectory(sound)
-add_subdirectory(demo)
-# The hook that finds the delay-loaded audio library in modules\ belongs to the program itself.
-target_sources(vyr PRIVATE ${VYR_BASS_LOCATE})
-
-add_custom_target(vyr_runtime ALL)
-add_dependencies(vyr_runtime vyr Base-w32 WM TL)
-if(VYR_CONTENT_DIR)
-  set(content_copies)
-  foreach(d 3ddata 2ddata textures Textures data)
-    list(APPEND content_copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${VYR_CONTENT_DIR}/${d} ${VYR_RUN_DIR}/${d})
-  endforeach()
-  add_custom_target(vyr_content ALL ${content_copies} COMMENT "Copying the content of the native build")
-  add_dependencies(vyr_runtime vyr_content)
-endif()
-
-install(DIRECTORY ${VYR_RUN_DIR}/ DESTINATION vyr USE_SOURCE_PERMISSIONS)
+# The rest of the run tree once the folders are in (the top CMakeLists.txt): the hook that finds the
+# delay-loaded audio library in modules\ belongs to the program itself, and the content is copied from
+# the native build.
+function(vyr_windows_run_tree)
+  target_sources(vyr PRIVATE ${VYR_BASS_LOCATE})
+  if(VYR_CONTENT_DIR)
+    set(content_copies)
+    foreach(d 3ddata 2ddata textures Textures data)
+      list(APPEND content_copies COMMAND ${CMAKE_COMMAND} -E copy_directory ${VYR_CONTENT_DIR}/${d} ${VYR_RUN_DIR}/${d})
+    endforeach()
+    add_custom_target(vyr_content ALL ${content_copies} COMMENT "Copying the content of the native build")
+    add_dependencies(vyr_runtime vyr_content)
+  endif()
+endfunction()

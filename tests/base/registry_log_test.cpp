@@ -18,7 +18,7 @@ void proc_c() { calls.push_back("c"); }
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
-    test_start_base();
+    fixture_start_base();
     calls.clear();
   }
   void TearDown() override {
@@ -87,7 +87,7 @@ TEST_F(Registry, EveryEndRunsTheShutdownProcedureOnceAndFirst) {
 }
 
 TEST(Log, PiecesMakeOneLineAndLongTextsLoseTheLineFeed) {
-  test_start_base();
+  fixture_start_base();
   StderrCapture cap;
   _LOG("a");
   _LOG("b");
@@ -100,7 +100,7 @@ TEST(Log, PiecesMakeOneLineAndLongTextsLoseTheLineFeed) {
 }
 
 TEST(Log, PasstrGrowsItsSharedBufferAndNeverShrinks) {
-  test_start_base();
+  fixture_start_base();
   EXPECT_STREQ(PASSTR(std::string()), "");
   std::string big(200, 'q');
   EXPECT_STREQ(PASSTR(big), big.c_str());

@@ -164,7 +164,7 @@ std::string load_text(ConfigScene& scene, const std::string& text, const std::st
 
 class Config : public ::testing::Test {
  protected:
-  void SetUp() override { test_start_base(); }
+  void SetUp() override { fixture_start_base(); }
 };
 
 TEST_F(Config, WrittenFileEqualsTheFixture) {

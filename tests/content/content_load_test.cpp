@@ -83,13 +83,17 @@ void expect_textures(const _QVX_SCENE& s) {
       EXPECT_NE(m.TEXTURE, 0) << ss_str(m.TEXTNAME);
       EXPECT_GE(TXMAN_DATATYPE(m.TEXTURE), 24) << ss_str(m.TEXTNAME);
     }
-    if (m.ENVMAP) EXPECT_GE(TXMAN_DATATYPE(m.ENVTEXTURE), 24) << ss_str(m.ENVTEXTNAME);
+    if (m.ENVMAP) {
+      EXPECT_GE(TXMAN_DATATYPE(m.ENVTEXTURE), 24) << ss_str(m.ENVTEXTNAME);
+    }
   }
   for (int i = 0; i < s.OBJECTS; i++) {
     const _QVX_OBJECT& o = s.OBJ[i];
     EXPECT_GT(o.FACES, 0) << ss_str(o.NAME);
     EXPECT_LE(o.PASSNO, s.MAXPASS);
-    if (o.PARTICLE.ENABLED) EXPECT_GE(TXMAN_DATATYPE(o.PARTICLE.TEXTURE), 24) << ss_str(o.NAME);
+    if (o.PARTICLE.ENABLED) {
+      EXPECT_GE(TXMAN_DATATYPE(o.PARTICLE.TEXTURE), 24) << ss_str(o.NAME);
+    }
   }
 }
 

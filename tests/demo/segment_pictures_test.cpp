@@ -240,12 +240,16 @@ TEST(SegmentPictures, CameraCutsFromOneFileAreSeparateRecords) {
     EXPECT_EQ(memcmp(CAMCUTS[i].CAMPOSITION, CAMCUTS[0].CAMPOSITION,
                      sizeof(_QVX_KEYVECTOR) * CAMCUTS[0].CAMPOSKEYS), 0) << i;
     for (int j : same)
-      if (j != i) EXPECT_NE(CAMCUTS[i].CAMPOSITION, CAMCUTS[j].CAMPOSITION) << i << " and " << j;
+      if (j != i) {
+        EXPECT_NE(CAMCUTS[i].CAMPOSITION, CAMCUTS[j].CAMPOSITION) << i << " and " << j;
+      }
   }
   // Changing one changes none of the others.
   const float x = CAMCUTS[3].CAMPOSITION[0].X;
   CAMCUTS[0].CAMPOSITION[0].X += 100;
   for (int i : same)
-    if (i != 0) EXPECT_EQ(CAMCUTS[i].CAMPOSITION[0].X, x) << i;
+    if (i != 0) {
+      EXPECT_EQ(CAMCUTS[i].CAMPOSITION[0].X, x) << i;
+    }
   CAMCUTS[0].CAMPOSITION[0].X -= 100;
 }

@@ -20,7 +20,7 @@ class DemoWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     test_gl_context();  // the GL binding is bound and the extensions checked
-    test_gl_context_close();
+    fixture_gl_context_close();
     drain();
     ASSERT_TRUE(OPENDEMOWINDOW());
   }

@@ -6,7 +6,7 @@
 #include "Modules/GL/GL.h"
 #include "Quarvex/records.h"
 #include "support/gl_context.h"
-#include "support/scene_build.h"
+#include "fixtures/scene_build.h"
 
 class Drawing : public ::testing::Test {
  protected:

@@ -307,8 +307,9 @@ TEST_P(MissingCamera, LogsAndDrawsNothing) {
   }
   const std::string out = log.stop();
   const std::string want = std::string(c.message) + "\n";
-  if (*c.message)
+  if (*c.message) {
     EXPECT_NE(out.find(want), std::string::npos) << c.name << ": " << out;
+  }
   EXPECT_EQ(out.find("cene not renderable") == std::string::npos, *c.message == 0) << c.name << ": " << out;
   if (c.pass == PassKind::pick) {
     EXPECT_EQ(picked, c.drawn ? 1 : 0) << c.name;

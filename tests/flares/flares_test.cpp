@@ -92,7 +92,9 @@ TEST_F(Flares, ProbeReadsTheBrightestUncoveredPixel) {
     else
       EXPECT_RGB(b.obj(0).TEMPCOLOR, 0, 0, 0);
     EXPECT_EQ(b.obj(0).VISIBLE, 0);
-    if (b.scene.OBJECTS > 1) EXPECT_EQ(b.obj(1).VISIBLE, 1);
+    if (b.scene.OBJECTS > 1) {
+      EXPECT_EQ(b.obj(1).VISIBLE, 1);
+    }
   }
 }
 

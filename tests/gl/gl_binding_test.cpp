@@ -73,7 +73,7 @@ const char* const checked[] = {
 }  // namespace
 
 TEST(GlBinding, RegistersItsStartAndStopProcedures) {
-  test_start_base();
+  fixture_start_base();
   GL_init();
   GLU_init();
   EXPECT_EQ(std::string(INITLIST[2].NAME.chars, INITLIST[2].NAME.len), "GL unit ...");

@@ -237,7 +237,7 @@ TEST(IfeLoad, UnusableFilesNameFileLineAndFaultAndGiveEverythingBack) {
 }
 
 TEST(IfeLoadDeathTest, TheProgramStopsWithTheMessageAndExitCode1) {
-  test_start_base();
+  fixture_start_base();
   IfeDir dir;
   ife_interface iface = {};
   const std::string path = dir.write("bad.ife", "1\n0\n");
@@ -265,8 +265,9 @@ TEST(IfeLoad, TheDemosOverlayFilesLoad) {
     for (int32_t i = 0; i < iface.LAYERCOUNT; ++i) {
       const ife_layer& l = iface.LAYERS[i];
       EXPECT_GT(l.KEYCOUNT, 0) << "layer " << i;
-      if (ss_str(l.IMAGEFILE) != "RT" && ss_str(l.IMAGEFILE) != "GLOW")
+      if (ss_str(l.IMAGEFILE) != "RT" && ss_str(l.IMAGEFILE) != "GLOW") {
         EXPECT_GE(live_slot(l.TEXTURE), 0) << ss_str(l.IMAGEFILE);
+      }
       for (int32_t k = 1; k < l.KEYCOUNT; ++k)
         EXPECT_LT(l.KEYS[k - 1].FRAME, l.KEYS[k].FRAME) << "layer " << i << " key " << k;
     }

@@ -76,7 +76,9 @@ TEST(IfeIntegerLine, OnlyDecimalIntegers) {
   for (const auto& c : cases) {
     int64_t v = -999;
     EXPECT_EQ(ife_parse_int(c.text, v), c.ok) << "\"" << c.text << "\"";
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 

@@ -72,7 +72,7 @@ void shutdown_marker() { fprintf(stderr, "shutdown ran\n"); }
 // after the program's shutdown procedure (sound and window). No GL context here: the child of a death
 // test must not inherit a rasteriser's threads.
 TEST(ParticlePool, WithoutMemoryEndsWithCodeOneAfterTheShutdownProcedure) {
-  test_start_base();
+  fixture_start_base();
   EXPECT_EXIT(
       {
         sys_set_shutdown_proc(shutdown_marker);

@@ -15,7 +15,7 @@ struct Read {
 };
 
 Read read_bytes(const QvxBytes& q, const std::string& name = "case.qvx") {
-  test_start_base();
+  fixture_start_base();
   const std::string path = temp_path(name);
   q.save(path);
   Read r;
@@ -93,7 +93,7 @@ TEST(ChunkReader, StringChunkCopiesAll256Bytes) {
 }
 
 TEST(ChunkReader, ArraysAndCountsAllocateTheirRecords) {
-  test_start_base();
+  fixture_start_base();
   const _QVX_KEYVECTOR keys[2] = {{0, 1, 2, 3}, {10, 4, 5, 6}};
   const _QVX_VECTOR verts[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   shortstring obj = ss_make("box"), scn = ss_make("scn"), light = ss_make("sun");
@@ -173,7 +173,9 @@ TEST(ChunkReader, OutOfBoundsChunksAreDropped) {
     EXPECT_EQ(log, temp_path("case.qvx") + ": " + c.line + "\n");
     EXPECT_EQ(r.scene.SHADOWVALUE, 0.5f);
     EXPECT_EQ(r.scene.FRAMES, 0);
-    if (r.scene.OBJ) EXPECT_EQ(r.scene.OBJ[0].VERTICES, 0);
+    if (r.scene.OBJ) {
+      EXPECT_EQ(r.scene.OBJ[0].VERTICES, 0);
+    }
   }
 }
 
@@ -202,7 +204,7 @@ TEST(ChunkReader, TruncatedFileStopsTheWalk) {
 }
 
 TEST(ChunkReader, MissingFileLeavesTheRecordUnchanged) {
-  test_start_base();
+  fixture_start_base();
   _QVX_SCENE s = zero_scene();
   s.FRAMES = 42;
   _QVX_SCENE before = s;

@@ -35,7 +35,7 @@ std::vector<ChunkHead> chunk_list(const std::vector<uint8_t>& b) {
 }
 
 TEST(ChunkWriter, ChunkOrderCodesAndCounts) {
-  test_start_base();
+  fixture_start_base();
   SampleScene sample;
   const std::string path = temp_path("order.qvx");
   ASSERT_TRUE(_QVX_SAVESCENE(sample.s, path));
@@ -99,7 +99,7 @@ TEST(ChunkWriter, ChunkOrderCodesAndCounts) {
 }
 
 TEST(ChunkWriter, RoundTripReproducesEveryWrittenByte) {
-  test_start_base();
+  fixture_start_base();
   SampleScene sample;
   const std::string first = temp_path("round1.qvx"), second = temp_path("round2.qvx");
   ASSERT_TRUE(_QVX_SAVESCENE(sample.s, first));
@@ -129,7 +129,7 @@ TEST(ChunkWriter, RoundTripReproducesEveryWrittenByte) {
 
 // An object without a connectivity table is written as having no neighbours: every entry -1.
 TEST(ChunkWriter, AMissingConnectivityTableIsWrittenAsNoNeighbours) {
-  test_start_base();
+  fixture_start_base();
   SampleScene sample;
   sample.objs[1].NEIGHBOUR = nullptr;
   const std::string path = temp_path("noneighbours.qvx");
@@ -151,7 +151,7 @@ TEST(ChunkWriter, AMissingConnectivityTableIsWrittenAsNoNeighbours) {
 }
 
 TEST(ChunkWriter, UnwritableFileIsReported) {
-  test_start_base();
+  fixture_start_base();
   SampleScene sample;
   StderrCapture cap;
   EXPECT_FALSE(_QVX_SAVESCENE(sample.s, "/nonexistent_dir/x.qvx"));

@@ -48,8 +48,12 @@ TEST(SegmentValues, SegmentsAndTheirFramesAtTheBoundaries) {
     SCOPED_TRACE(c.time);
     demo_segment_values v = demo_segment_values_at(c.time, offsets.v);
     EXPECT_EQ(v.SEGMENT, c.segment);
-    if (c.segment >= 2 && c.segment <= 5) EXPECT_FLOAT_EQ(v.object_frame, c.object_frame);
-    if (c.segment == 2 || c.segment == 5) EXPECT_FLOAT_EQ(v.camera_frame, c.camera_frame);
+    if (c.segment >= 2 && c.segment <= 5) {
+      EXPECT_FLOAT_EQ(v.object_frame, c.object_frame);
+    }
+    if (c.segment == 2 || c.segment == 5) {
+      EXPECT_FLOAT_EQ(v.camera_frame, c.camera_frame);
+    }
     EXPECT_FLOAT_EQ(v.overlay_time, c.overlay_time);
   }
 }

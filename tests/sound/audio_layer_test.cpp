@@ -202,7 +202,9 @@ TEST(AudioLayerReverb, EnvironmentAddsATail) {
     std::vector<SoundRun> runs = sounding_runs(read_output(out));
     ASSERT_FALSE(runs.empty());
     size_t span = runs.back().start + runs.back().frames - runs.front().start;
-    if (mix == 0.0f) EXPECT_NEAR((double)span, 4410.0, 100.0);
+    if (mix == 0.0f) {
+      EXPECT_NEAR((double)span, 4410.0, 100.0);
+    }
     else EXPECT_GT(span, 4410u * 3);
   }
   BASS_SetEAXParameters(-1, 0.0f, -1.0f, -1.0f);

@@ -44,7 +44,9 @@ TEST(SoundDisabledChild, DISABLED_Run) {
   DWORD env = 0;
   BASS_GetEAXParameters(&env, nullptr, nullptr, nullptr);
   EXPECT_EQ(env, 10u);
-  if (expect == 1) EXPECT_EQ(BASS_GetVersion(), 0x00040001u) << "the other library was loaded";
+  if (expect == 1) {
+    EXPECT_EQ(BASS_GetVersion(), 0x00040001u) << "the other library was loaded";
+  }
 }
 
 TEST(SoundDisabled, WrongLibraryVersionOrNoDevice) {

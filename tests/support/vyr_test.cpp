@@ -10,15 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Modules/Base/Base.h"
-
-void test_start_base() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  BASE_init();
-}
-
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::vector<std::string>& env) {
   ChildResult r;

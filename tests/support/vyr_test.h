@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-// Binds the Base services module once per test process (the units' first step), so LOG, SYS_MemGet and
-// the timer work. Safe to call from every test.
-void test_start_base();
+#include "fixtures/base.h"  // fixture_start_base: the first step of every test that uses a unit
 
 // Result of a child process.
 struct ChildResult {

@@ -26,7 +26,7 @@ constexpr int32_t DXT1_RGB = 0x83F0, DXT1_RGBA = 0x83F1, DXT3 = 0x83F2, DXT5 = 0
 
 // Binds the module once for the whole test program.
 void start_tl() {
-  test_start_base();
+  fixture_start_base();
   if (!TXLIB) SYSTLINIT();
 }
 

@@ -150,7 +150,7 @@ TEST(SceneTextures, LoadResolvesNamesSharesAndFreeGivesBack) {
 }
 
 TEST(SceneTextures, DumpMeshWritesVerticesAndFaces) {
-  test_start_base();
+  fixture_start_base();
   TempDir dir;
   HandScene h;
   h.object("tri");
@@ -240,6 +240,9 @@ bool heap_is_measured() {
 #endif
 }
 
+// Where the leak child keeps the block it loses on purpose, until it drops the address.
+void* volatile lost_block;
+
 }  // namespace
 
 // A released scene gives back every block of "SYS_MemGet" and of the heap, deletes its buffer objects
@@ -253,11 +256,10 @@ TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
     printf("leak checker loaded\n");
     // The block is lost on a thread of its own, so no stale copy of its address stays on the main
     // thread's stack, where the checker would still find it.
-    static void* volatile lost;
     if (strcmp(child, "leak") == 0)
       std::thread([] {
-        lost = malloc(4096);
-        lost = nullptr;
+        lost_block = malloc(4096);
+        lost_block = nullptr;
       }).join();
   }
   test_gl_context(800, 600);
@@ -299,7 +301,9 @@ TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
     // ten times what one load takes.
     const size_t one_load = heap_loaded - heap_before;
     const size_t growth = heap_in_use() > heap_before ? heap_in_use() - heap_before : 0;
-    if (heap_is_measured()) EXPECT_LT(growth, one_load / 2) << "one load takes " << one_load;
+    if (heap_is_measured()) {
+      EXPECT_LT(growth, one_load / 2) << "one load takes " << one_load;
+    }
   }
 }
 

@@ -31,7 +31,7 @@ int32_t slot_of(int32_t texture) {
 }  // namespace
 
 TEST(Txman, InitClearsEverySlot) {
-  test_start_base();
+  fixture_start_base();
   TEXTURES[17].REQS = 5;
   TEXTURES[17].EMPTY = 0;
   TXMAN_INIT();
@@ -273,7 +273,9 @@ TEST(Txman, ReloadAllUploadsAgainAndKeepsWhatCannotBeRead) {
   EXPECT_EQ(TXMAN_DATATYPE(reloaded), 32);
   glBindTexture(GL_TEXTURE_2D, reloaded);
   EXPECT_EQ(bound_level_width(0), 8);
-  if (reloaded != keep) EXPECT_FALSE(is_texture(keep));
+  if (reloaded != keep) {
+    EXPECT_FALSE(is_texture(keep));
+  }
 
   EXPECT_EQ(TEXTURES[1].TEXTURE, gone);
   EXPECT_TRUE(is_texture(gone));

@@ -90,7 +90,7 @@ TEST(PlayerArgs, ProgramExitsWithCode2) {
 // output (1024 frames); pausing holds both, and a seek while paused moves both.
 TEST(PlayerSeek, ClockAndMusicTogether) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  test_start_base();
+  fixture_start_base();
   ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
   ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
   play_start(0, false);

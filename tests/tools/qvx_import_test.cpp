@@ -19,7 +19,7 @@
 #include "model_fixtures.h"
 #include "scene/qvx_fixture.h"
 #include "support/gl_context.h"
-#include "support/scene_build.h"
+#include "fixtures/scene_build.h"
 #include "support/vyr_test.h"
 
 namespace {
@@ -157,7 +157,7 @@ TEST(QvxImport, AxesTracksCameraAndLightOfTheGltfCube) {
   const std::string out = dir + "/cube.qvx";
   ChildResult r = qvx({"import", write_gltf_cube(dir), "--out", out, "--scale", "2"});
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  test_start_base();
+  fixture_start_base();
   _QVX_SCENE s = zero_scene();
   ASSERT_TRUE(qvx_read_scene_file(s, out));
   ASSERT_EQ(s.OBJECTS, 1);

@@ -31,7 +31,7 @@ std::string read_text(const std::string& path) {
 struct SampleFile {
   std::string dir, path;
   SampleFile() {
-    test_start_base();
+    fixture_start_base();
     dir = temp_path("qvxdir");
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/textures").c_str(), 0755);

@@ -65,7 +65,7 @@ TEST(QvxView, DrawsTheImportedCubeFromTheOrbitAndTheFilesCamera) {
 }
 
 TEST(QvxView, SceneWithoutCameraAndBadArguments) {
-  test_start_base();
+  fixture_start_base();
   const std::string path = temp_path("nocam.qvx");
   _QVX_SCENE s = zero_scene();
   ASSERT_TRUE(_QVX_SAVESCENE(s, path));
