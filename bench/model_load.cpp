@@ -121,14 +121,17 @@ const Files& files() {
   return f;
 }
 
-void BM_QvxEngineLoad(benchmark::State& state) {
+// Times READ (the scene file read into a cleared scene record) over the benchmark's iterations; the
+// check that the record holds the mesh and its release are not timed.
+template <typename Read>
+void engine_load(benchmark::State& state, Read read) {
   SYS_MEMGET = mem_get;
   SYS_MEMFREE = mem_free;
   const Files& f = files();
   for (auto _ : state) {
     _QVX_SCENE s;
     memset(&s, 0, sizeof s);
-    _QVX_LOADSCENE(s, f.qvx);
+    read(s, f.qvx);
     benchmark::DoNotOptimize(s.OBJ);
     state.PauseTiming();
     if (s.OBJECTS != 1 || s.OBJ[0].FACES != f.triangles) state.SkipWithError("the scene file does not hold the mesh");
@@ -138,24 +141,19 @@ void BM_QvxEngineLoad(benchmark::State& state) {
   state.counters["triangles"] = double(f.triangles);
 }
 
+void BM_QvxEngineLoad(benchmark::State& state) {
+  engine_load(state, [](_QVX_SCENE& s, const std::string& path) { _QVX_LOADSCENE(s, path); });
+}
+
 // The chunk walk alone: the scene file's arrays read into their records, without the checks and the
 // precalculation (face normals and centres, shadow-volume storage) of the full load.
 void BM_QvxChunkWalk(benchmark::State& state) {
-  SYS_MEMGET = mem_get;
-  SYS_MEMFREE = mem_free;
-  const Files& f = files();
-  for (auto _ : state) {
-    _QVX_SCENE s;
-    memset(&s, 0, sizeof s);
-    FILE* in = fopen(f.qvx.c_str(), "rb");
-    qvx_walk_chunks(s, in, f.qvx);
+  engine_load(state, [](_QVX_SCENE& s, const std::string& path) {
+    FILE* in = fopen(path.c_str(), "rb");
+    if (!in) return;
+    qvx_walk_chunks(s, in, path);
     fclose(in);
-    benchmark::DoNotOptimize(s.OBJ);
-    state.PauseTiming();
-    _QVX_FREESCENE(s);
-    state.ResumeTiming();
-  }
-  state.counters["triangles"] = double(f.triangles);
+  });
 }
 
 void assimp_load(benchmark::State& state, const std::string& path, unsigned flags) {

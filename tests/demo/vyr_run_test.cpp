@@ -95,48 +95,6 @@ fs::path run_tree_without(const std::string& leave_out) {
   return copy;
 }
 
-// Runs PROGRAM in DIR with ENV like run_child, but gives up after SECONDS: a child still running then
-// is killed and reported with exit code -1.
-ChildResult run_child_within(const std::string& program, const std::string& dir,
-                             const std::vector<std::string>& env, int seconds) {
-  ChildResult r;
-  char tmpl[] = "/tmp/vyr_child_XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) return r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fd, 1);
-    dup2(fd, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    for (const std::string& e : env) {
-      size_t eq = e.find('=');
-      if (eq + 1 == e.size()) unsetenv(e.substr(0, eq).c_str());
-      else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fd);
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < seconds * 10 && !ended; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    r.exit_code = WEXITSTATUS(status);
-  }
-  std::ifstream in(tmpl);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.output = ss.str();
-  unlink(tmpl);
-  return r;
-}
-
 }  // namespace
 
 // The whole run, with SDL's disk audio driver: the sound the program plays is written to a file, 16-bit
@@ -259,7 +217,7 @@ TEST(VyrRun, AMissingOverlayEndsAtOnceWithCodeOne) {
   fs::path tree = run_tree_without("2ddata/blur.ife");
   // The deadline is far above the few seconds the start-up takes (also under the sanitizers); a run
   // that hangs on its way out is killed there.
-  ChildResult r = run_child_within((tree / "vyr").string(), tree.string(), {"VYR_BASEDIR=", "SDL_AUDIODRIVER=dummy"}, 300);
+  ChildResult r = run_child((tree / "vyr").string(), {}, tree.string(), {"VYR_BASEDIR=", "SDL_AUDIODRIVER=dummy"}, 300);
   fs::remove_all(tree);
   EXPECT_EQ(r.exit_code, 1) << r.output;
   std::vector<std::string> log = lines_of(r.output);

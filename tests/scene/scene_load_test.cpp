@@ -47,12 +47,7 @@ Loaded save_and_load(const _QVX_SCENE& s, const std::string& name, uint8_t minor
 // Draws object 0 of S alone in normalised device coordinates, into a 64 x 64 picture.
 void draw_alone(_QVX_SCENE& s) {
   glViewport(0, 0, 64, 64);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
+  test_plain_view();
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   _QVX_RENDEROBJECT(s, 0, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Modules/GL/GL.h"
+
 namespace {
 
 // Ends the window and context before the process exits (see fixture_gl_context_close). Every test
@@ -18,4 +20,14 @@ class CloseGlAtExit : public ::testing::Environment {
 void test_gl_context(int width, int height, bool stencil) {
   const char* failed = fixture_gl_context(width, height, stencil);
   ASSERT_EQ(failed, nullptr) << failed;
+}
+
+void test_plain_view() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_LIGHTING);
 }

@@ -1,7 +1,9 @@
 // Shared helpers of the tests.
 #include "support/vyr_test.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,7 +13,7 @@
 #include <sstream>
 
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::vector<std::string>& env) {
+                      const std::string& dir, const std::vector<std::string>& env, int seconds) {
   ChildResult r;
   char tmpl[] = "/tmp/vyr_child_XXXXXX";
   int fd = mkstemp(tmpl);
@@ -35,10 +37,24 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   close(fd);
+  int status = 0;
+  bool ended = false;
+  if (seconds <= 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ended = true;
+  }
+  for (int i = 0; i < seconds * 10 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) usleep(100 * 1000);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    r.exit_code = WEXITSTATUS(status);
+  }
   std::ifstream in(tmpl);
   std::stringstream ss;
   ss << in.rdbuf();

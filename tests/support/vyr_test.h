@@ -12,9 +12,10 @@ struct ChildResult {
 };
 
 // Runs PROGRAM with ARGS in DIR (environment changes as "NAME=value", "NAME=" to unset) and collects
-// its output.
+// its output. With SECONDS above 0 it gives up then: a child still running is killed and reported with
+// exit code -1.
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& dir, const std::vector<std::string>& env = {});
+                      const std::string& dir, const std::vector<std::string>& env = {}, int seconds = 0);
 
 // Captures what the process writes to standard error (the log) between start and stop.
 class StderrCapture {

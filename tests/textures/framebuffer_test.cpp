@@ -29,16 +29,6 @@ void expect_pixel(int x, int y, Pixel want) {
   EXPECT_NEAR(got.b, want.b, 2) << "at " << x << "," << y;
 }
 
-void reset_view() {
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_LIGHTING);
-}
-
 // Blue background, red left half, in normalised device coordinates.
 void draw_picture() {
   glDisable(GL_TEXTURE_2D);
@@ -74,7 +64,7 @@ void draw_texture(GLuint texture, float u, float v) {
 
 TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
   test_gl_context(800, 600);
-  reset_view();
+  test_plain_view();
   _QVX_INITFRAMEBUFFER();
   for (uint32_t name : _QVX_FRAME_BUFFER_TEXTURE) {
     ASSERT_NE(name, 0u);
@@ -136,7 +126,7 @@ TEST(FrameBuffer, DepthCopyMakesADepthTexture) {
   EXPECT_EQ(format, GL_DEPTH_COMPONENT);
 
   // A colour copy into that slot makes it a colour texture of the picture again.
-  reset_view();
+  test_plain_view();
   draw_picture();
   _QVX_GETFRAMEBUFFER(2);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -152,7 +142,7 @@ TEST(FrameBuffer, DepthCopyMakesADepthTexture) {
 
 TEST(FrameBuffer, GlowTakesTheLowerLeftSquare) {
   test_gl_context(800, 600);
-  reset_view();
+  test_plain_view();
   _QVX_GLOWSIZE = 8;
   _QVX_INITGLOW();
   ASSERT_NE(_QVX_GLOW_TEXTURE, 0);

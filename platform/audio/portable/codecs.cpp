@@ -1,5 +1,5 @@
 // Decoders without outside libraries beyond stb_vorbis: Ogg Vorbis through stb_vorbis, WAV (8-bit and
-// 16-bit PCM) read by our own RIFF reader. Both hand out PCM_S16 or PCM_U8 frames.
+// 16-bit PCM) read by our own RIFF reader. Both hand out pcm_s16 or pcm_u8 frames.
 #include <limits.h>
 #include <string.h>
 
@@ -29,7 +29,7 @@ class OggDecoder : public Decoder {
     if (!v_) return false;
     stb_vorbis_info vi = stb_vorbis_get_info(v_);
     if (vi.channels < 1 || vi.channels > 8 || vi.sample_rate < 1000 || vi.sample_rate > 384000) return false;
-    format = PCM_S16;
+    format = pcm_s16;
     sample_bytes = 2;
     channels = vi.channels;
     rate = (int)vi.sample_rate;
@@ -91,7 +91,7 @@ class WavDecoder : public PcmDecoder {
         uint32_t hz = le32(h + 12);
         if (tag == 0xFFFE && size >= 40 && avail >= 40) tag = le16(h + 32);  // extensible: its sub-format
         if (tag != 1 || (bits != 8 && bits != 16) || ch < 1 || ch > 8 || hz < 1000 || hz > 384000) return false;
-        format = bits == 8 ? PCM_U8 : PCM_S16;
+        format = bits == 8 ? pcm_u8 : pcm_s16;
         sample_bytes = bits / 8;
         silence = bits == 8 ? 0x80 : 0;
         channels = ch;

@@ -17,7 +17,7 @@ class LinearConverter : public Converter {
       : format_(format), channels_(channels), in_rate_((uint64_t)in_rate), out_rate_((uint64_t)out_rate) {}
 
   bool put(const uint8_t* data, size_t bytes) override {
-    const size_t sb = format_ == PCM_U8 ? 1 : 2, fb = sb * (size_t)channels_;
+    const size_t sb = format_ == pcm_u8 ? 1 : 2, fb = sb * (size_t)channels_;
     for (size_t f = 0; f + fb <= bytes; f += fb) {
       int16_t l = sample(data + f), r = channels_ > 1 ? sample(data + f + sb) : l;
       in_.push_back(l);
@@ -53,7 +53,7 @@ class LinearConverter : public Converter {
 
  private:
   int16_t sample(const uint8_t* p) const {
-    if (format_ == PCM_U8) return (int16_t)((p[0] - 128) * 256);
+    if (format_ == pcm_u8) return (int16_t)((p[0] - 128) * 256);
     return (int16_t)(uint16_t)(p[0] | p[1] << 8);
   }
 
@@ -93,7 +93,7 @@ class LinearConverter : public Converter {
 }  // namespace
 
 std::unique_ptr<Converter> new_converter(const Decoder& decoder, int rate) {
-  if ((decoder.format != PCM_U8 && decoder.format != PCM_S16) || decoder.channels < 1 || decoder.rate <= 0 ||
+  if ((decoder.format != pcm_u8 && decoder.format != pcm_s16) || decoder.channels < 1 || decoder.rate <= 0 ||
       rate <= 0)
     return nullptr;
   return std::make_unique<LinearConverter>(decoder.format, decoder.channels, decoder.rate, rate);

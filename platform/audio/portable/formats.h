@@ -5,8 +5,8 @@
 namespace bass_layer {
 
 enum : uint32_t {
-  PCM_U8 = 1,   // unsigned 8-bit
-  PCM_S16 = 2,  // signed 16-bit, little-endian
+  pcm_u8 = 1,   // unsigned 8-bit
+  pcm_s16 = 2,  // signed 16-bit, little-endian
 };
 
 }  // namespace bass_layer

@@ -13,14 +13,14 @@ namespace bass_layer {
 
 namespace {
 
-constexpr int BLOCKS = 4;
-constexpr int BLOCK_FRAMES = 1024;
+constexpr int block_count = 4;
+constexpr int block_frames = 1024;
 
 struct Output {
   HWAVEOUT wave = nullptr;
   HANDLE done = nullptr;  // signalled by the device whenever it hands a block back
-  WAVEHDR headers[BLOCKS];
-  std::vector<int16_t> pcm[BLOCKS];
+  WAVEHDR headers[block_count];
+  std::vector<int16_t> pcm[block_count];
   std::thread thread;
   std::atomic<bool> stop{false};
 };
@@ -32,10 +32,10 @@ void feed(Output* o) {
   while (!o->stop.load()) {
     WaitForSingleObject(o->done, INFINITE);
     if (o->stop.load()) break;
-    for (int i = 0; i < BLOCKS; i++) {
+    for (int i = 0; i < block_count; i++) {
       WAVEHDR& h = o->headers[i];
       if (!(h.dwFlags & WHDR_DONE)) continue;
-      mix_output(o->pcm[i].data(), BLOCK_FRAMES);
+      mix_output(o->pcm[i].data(), block_frames);
       h.dwFlags &= ~(DWORD)WHDR_DONE;
       waveOutWrite(o->wave, &h, sizeof h);
     }
@@ -66,12 +66,12 @@ bool output_open(int device, int rate) {
   }
   // Paused until BASS_Start; the blocks start out as silence, queued.
   waveOutPause(o->wave);
-  for (int i = 0; i < BLOCKS; i++) {
-    o->pcm[i].assign((size_t)BLOCK_FRAMES * 2, 0);
+  for (int i = 0; i < block_count; i++) {
+    o->pcm[i].assign((size_t)block_frames * 2, 0);
     WAVEHDR& h = o->headers[i];
     h = WAVEHDR{};
     h.lpData = reinterpret_cast<LPSTR>(o->pcm[i].data());
-    h.dwBufferLength = BLOCK_FRAMES * 4;
+    h.dwBufferLength = block_frames * 4;
     waveOutPrepareHeader(o->wave, &h, sizeof h);
     waveOutWrite(o->wave, &h, sizeof h);
   }
