@@ -14,10 +14,13 @@ void check(bool ok) {
   if (!ok) abort();
 }
 
+// Every byte of the levels is read into this sum, so a short level shows up as an overread.
+volatile uint32_t level_sum;
+
 void exercise(PXBITMAP b) {
   check(b->MIPMAP >= 1 && b->MIPMAP <= 13);
   check(texloader::size_ok(b->WIDTH, b->HEIGHT));
-  volatile uint32_t sum = 0;
+  uint32_t sum = 0;
   for (int l = 0; l < 13; ++l) {
     if (l >= b->MIPMAP) {
       check(b->IMAGE[l] == nullptr);
@@ -30,6 +33,7 @@ void exercise(PXBITMAP b) {
       check(int64_t(w < 1 ? 1 : w) * (h < 1 ? 1 : h) * (b->BPP / 8) == b->IMAGESIZE[l]);
     }
   }
+  level_sum = sum;
   PXBITMAP copy = txDup(b);
   check(copy != nullptr);
   txBGR2RGB(copy);
