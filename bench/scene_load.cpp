@@ -103,9 +103,12 @@ long file_size(const std::string& path) {
   return n;
 }
 
-void BM_ChunkWalk1MTriangles(benchmark::State& state) {
+// Times the chunk walk of the scene file that FILE makes (once) and names; the blocks are given back
+// outside the timing.
+template <typename File>
+void chunk_walk(benchmark::State& state, File file) {
   SYS_MEMGET = mem_get;
-  const std::string& path = scene_file();
+  const std::string& path = file();
   for (auto _ : state) {
     _QVX_SCENE s;
     memset(&s, 0, sizeof s);
@@ -119,6 +122,8 @@ void BM_ChunkWalk1MTriangles(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * file_size(path));
 }
+
+void BM_ChunkWalk1MTriangles(benchmark::State& state) { chunk_walk(state, [] { return scene_file(); }); }
 BENCHMARK(BM_ChunkWalk1MTriangles)->Unit(benchmark::kMillisecond);
 
 // A scene of 2,000 one-quad objects and 50 materials: about 100,000 mostly small chunks.
@@ -157,22 +162,7 @@ const std::string& small_objects_file(_QVX_SCENE* out = nullptr) {
   return path;
 }
 
-void BM_ChunkWalkSmallObjects(benchmark::State& state) {
-  SYS_MEMGET = mem_get;
-  const std::string& path = small_objects_file();
-  for (auto _ : state) {
-    _QVX_SCENE s;
-    memset(&s, 0, sizeof s);
-    FILE* f = fopen(path.c_str(), "rb");
-    qvx_walk_chunks(s, f, path);
-    fclose(f);
-    benchmark::DoNotOptimize(s.OBJ);
-    state.PauseTiming();
-    free_blocks();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * file_size(small_objects_file()));
-}
+void BM_ChunkWalkSmallObjects(benchmark::State& state) { chunk_walk(state, [] { return small_objects_file(); }); }
 BENCHMARK(BM_ChunkWalkSmallObjects)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSceneSmallObjects(benchmark::State& state) {
