@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <initializer_list>
 
 #include "content/scene_writer.h"
 
@@ -86,6 +87,24 @@ _QVX_MATERIAL factory_material(const std::string& name) {
     abort();
   }
   return m;
+}
+
+// Drawing order of a hall (pass numbers; object indexes stay as they are): the shell - floor, walls,
+// ceiling and what lies flat on the floor - encloses everything else and hides nothing, so it is drawn
+// after the machines in front of it, where the depth test rejects its hidden stretches before they are
+// textured and lit. The picture is the same in either order, but the shell is most of the frame's fill
+// on a software rasteriser. The shell's objects get one pass each, in the order listed (what lies on the
+// floor before the floor); glass and additive glows move behind them and still come last.
+void draw_shell_late(SceneDesc& s, std::initializer_list<const char*> shell) {
+  const int n = static_cast<int>(shell.size());
+  for (Obj& o : s.objs)
+    if (o.pass > 0) o.pass += n;
+  int pass = 1;
+  for (const char* name : shell) {
+    for (Obj& o : s.objs)
+      if (o.name == name) o.pass = pass;
+    pass++;
+  }
 }
 
 Obj object(const std::string& name, int mat, V3 pos = V3{}) {
@@ -272,6 +291,8 @@ SceneDesc gyar01() {
       for (int j = -1; j <= 1; j += 2) glow_cross(o.mesh, v3(i * 12 + 6, j * 8, H - 2.9), 1.6);
     add_object(s, o);
   }
+
+  draw_shell_late(s, {"floor", "walls", "ceiling"});
 
   s.lights = {
       {"hall", v3(0, 0, 12), grey(0.18), v3(0.85, 0.8, 0.7), grey(0.5), {}},
@@ -514,6 +535,7 @@ SceneDesc gyar02() {
                                      1.0, 0.04, 0, 0.22);
   }
   for (Obj& o : objs) add_object(s, o);
+  draw_shell_late(s, {"station bases", "floor", "walls", "ceiling"});
 
   s.lights = {
       {"hall", v3(0, 0, 13), grey(0.18), v3(0.8, 0.78, 0.72), grey(0.5), {}},

@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   if (const char* prof = getenv("VYR_SHOT_PROFILE")) {
     const int t = atoi(prof);
     const demo_segment_values v = demo_segment_values_at(t, BEATOFFSETS);
-    _QVX_SCENE* scenes[6] = {nullptr, nullptr, &GYAR01, &GYAR02, &ROBOT, &GYAR03};
-    _QVX_SCENE* cameras[6] = {nullptr, nullptr, &GYAR01CAM, &CAMCUTS[v.CUT], &ROBOT, &GYAR03};
-    _QVX_SCENE* scene = scenes[v.SEGMENT - 1];
+    _QVX_SCENE* scenes[6] = {nullptr, &GYAR01, &GYAR02, &ROBOT, &GYAR03, nullptr};
+    _QVX_SCENE* cameras[6] = {nullptr, &GYAR01CAM, &CAMCUTS[v.CUT], &ROBOT, &GYAR03, nullptr};
+    _QVX_SCENE* scene = scenes[v.SEGMENT - 1];  // indexed from segment 1
     _QVX_SCENE* camera = cameras[v.SEGMENT - 1];
     if (scene && scene->OBJ) {
       DRAWSEGMENT(t);  // the visibility and swings of that time
