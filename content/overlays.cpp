@@ -155,10 +155,13 @@ std::vector<Layer> flash() {
 
 std::vector<Layer> blur() {
   // Copies of the last frame, scaled about the centre and faded: a zoom blur that dies within the beat.
+  // Two copies, each over the whole picture: the frame, the nearer copy and the farther one end up with a
+  // third of the weight each at the start of the beat. Every copy is a full-screen blended layer, the
+  // dearest thing a software rasteriser draws in this segment, so the blur keeps to two of them.
   std::vector<Layer> ls;
-  const double grow[3] = {1.025, 1.055, 1.09};
-  const double alpha[3] = {120, 90, 65};
-  for (int i = 0; i < 3; i++) {
+  const double grow[2] = {1.035, 1.075};
+  const double alpha[2] = {127.5, 85};
+  for (int i = 0; i < 2; i++) {
     double w0 = 1024 * grow[i], h0 = 768 * grow[i];
     double w1 = 1024 * (1 + (grow[i] - 1) * 0.2), h1 = 768 * (1 + (grow[i] - 1) * 0.2);
     ls.push_back({"RT", "zoom", "", 2,
