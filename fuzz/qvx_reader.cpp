@@ -125,7 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     release(o.FACENORMAL);
     release(o.NEIGHBOUR);
   }
-  for (void* p : blocks) free(p);
+  // The scene unit's note of each array's size goes too: a note left behind would grow its table from
+  // input to input, which libFuzzer takes for a leak and checks with a full heap scan after every run.
+  for (void* p : blocks) {
+    qvx_array_freed(p);
+    free(p);
+  }
   blocks.clear();
   return 0;
 }

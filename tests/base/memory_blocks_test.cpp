@@ -1,0 +1,60 @@
+// Memory blocks of the Base module and the process heap, below and above the size from which they come
+// straight from the system: cleared where promised, counted under their tag, writable to the last byte,
+// and given back.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <windows.h>
+
+#include "Modules/Base/Base.h"
+#include "support/vyr_test.h"
+
+namespace {
+
+const size_t kSizes[] = {1, 4096, (size_t(2) << 20) - 1, size_t(2) << 20, (size_t(5) << 20) + 3};
+
+bool all_zero(const void* p, size_t n) {
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  for (size_t i = 0; i < n; ++i)
+    if (b[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(MemoryBlocks, BaseBlocksAreClearedCountedAndGivenBack) {
+  test_start_base();
+  for (size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    void* block = SYS_MEMGET(size, "memory blocks test");
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(all_zero(block, size));
+    memset(block, 0xAB, size);
+    uint64_t bytes = 0;
+    EXPECT_EQ(SYS_MEMCOUNT("memory blocks test", &bytes), 1);
+    EXPECT_EQ(bytes, size);
+    SYS_MEMFREE(&block);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(SYS_MEMCOUNT("memory blocks test", nullptr), 0);
+  }
+}
+
+TEST(MemoryBlocks, ProcessHeapBlocksAreWritableAndClearedOnRequest) {
+  HANDLE heap = GetProcessHeap();
+  ASSERT_NE(heap, nullptr);
+  for (size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    void* zeroed = HeapAlloc(heap, HEAP_ZERO_MEMORY, size);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_TRUE(all_zero(zeroed, size));
+    void* plain = HeapAlloc(heap, 0, size);
+    ASSERT_NE(plain, nullptr);
+    memset(plain, 0xCD, size);
+    memset(zeroed, 0xEF, size);
+    EXPECT_EQ(static_cast<uint8_t*>(plain)[size - 1], 0xCD);
+    EXPECT_TRUE(HeapFree(heap, 0, plain));
+    EXPECT_TRUE(HeapFree(heap, 0, zeroed));
+  }
+  EXPECT_TRUE(HeapFree(heap, 0, nullptr));
+}
