@@ -1,7 +1,7 @@
 // The scene unit's temporary and working blocks.
 #include "Quarvex/scene_memory.h"
 
-#include <stdlib.h>
+#include <windows.h>
 
 #include <unordered_set>
 
@@ -15,11 +15,11 @@ std::unordered_set<void*>& temp_blocks() {
 }  // namespace
 
 void* _QVX_ALLOCTEMP(size_t size, const char* /*tag*/) {
-  void* block = malloc(size > 0 ? size : 1);
+  void* block = HeapAlloc(GetProcessHeap(), 0, size > 0 ? size : 1);
   if (block != nullptr) temp_blocks().insert(block);
   return block;
 }
 
 void _QVX_RELEASETEMP(void* block) {
-  if (block != nullptr && temp_blocks().erase(block) > 0) free(block);
+  if (block != nullptr && temp_blocks().erase(block) > 0) HeapFree(GetProcessHeap(), 0, block);
 }

@@ -1,19 +1,41 @@
 // Vector operations and the face and neighbour accessors of an object.
 #pragma once
+#include <math.h>
 #include <stdint.h>
 
 #include "Quarvex/records.h"
 
 // Arguments by value, so a result may be written over an argument. Components are computed in double
-// and rounded to float.
-void VECTOR_CLEAR(_QVX_VECTOR& V);
-_QVX_VECTOR VECTOR_ADD(_QVX_VECTOR A, _QVX_VECTOR B);
-_QVX_VECTOR VECTOR_SUB(_QVX_VECTOR A, _QVX_VECTOR B);
-_QVX_VECTOR VECTOR_SCALE(_QVX_VECTOR V, float S);
-_QVX_VECTOR VECTOR_CROSS(_QVX_VECTOR A, _QVX_VECTOR B);
-float VECTOR_LENGTH(_QVX_VECTOR V);
+// and rounded to float. Defined here so the per-face loops of a scene load inline them.
+inline void VECTOR_CLEAR(_QVX_VECTOR& V) { V = {0, 0, 0}; }
+
+inline _QVX_VECTOR VECTOR_ADD(_QVX_VECTOR A, _QVX_VECTOR B) {
+  return {float(double(A.X) + B.X), float(double(A.Y) + B.Y), float(double(A.Z) + B.Z)};
+}
+
+inline _QVX_VECTOR VECTOR_SUB(_QVX_VECTOR A, _QVX_VECTOR B) {
+  return {float(double(A.X) - B.X), float(double(A.Y) - B.Y), float(double(A.Z) - B.Z)};
+}
+
+inline _QVX_VECTOR VECTOR_SCALE(_QVX_VECTOR V, float S) {
+  return {float(double(S) * V.X), float(double(S) * V.Y), float(double(S) * V.Z)};
+}
+
+inline _QVX_VECTOR VECTOR_CROSS(_QVX_VECTOR A, _QVX_VECTOR B) {
+  return {float(double(A.Y) * B.Z - double(A.Z) * B.Y), float(double(A.Z) * B.X - double(A.X) * B.Z),
+          float(double(A.X) * B.Y - double(A.Y) * B.X)};
+}
+
+inline float VECTOR_LENGTH(_QVX_VECTOR V) {
+  return float(sqrt(double(V.X) * V.X + double(V.Y) * V.Y + double(V.Z) * V.Z));
+}
+
 // V / |V|; (0, 0, 0) when the length is exactly 0.
-_QVX_VECTOR VECTOR_NORMALIZE(_QVX_VECTOR V);
+inline _QVX_VECTOR VECTOR_NORMALIZE(_QVX_VECTOR V) {
+  float len = VECTOR_LENGTH(V);
+  if (len == 0.0f) return {0, 0, 0};
+  return {float(double(V.X) / len), float(double(V.Y) / len), float(double(V.Z) / len)};
+}
 
 // Corner INDEX mod 3 of ORIG_FACE[FACENUM] (INDEX >= 0).
 int32_t _QVX_GETFACEINDEX(const _QVX_OBJECT& OBJ, int32_t FACENUM, int32_t INDEX);

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -26,11 +27,19 @@
 
 namespace {
 
-// Blocks of the engine's load come from here (no Base module is loaded by a benchmark).
-void* mem_get(size_t size, const char*) { return malloc(size ? size : 1); }
-void mem_free(void** p) {
-  free(*p);
-  *p = nullptr;
+// The engine's load takes its arrays from the Base services module, as in the program and `qvx`: the
+// run tree's module is loaded once (its name is relative to the run tree).
+void start_base() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr || chdir(VYR_RUN_DIR) != 0) {
+    fprintf(stderr, "cannot reach the run tree %s\n", VYR_RUN_DIR);
+    exit(1);
+  }
+  BASEINIT();
+  if (chdir(here) != 0) exit(1);
 }
 
 struct Files {
@@ -125,8 +134,7 @@ const Files& files() {
 // check that the record holds the mesh and its release are not timed.
 template <typename Read>
 void engine_load(benchmark::State& state, Read read) {
-  SYS_MEMGET = mem_get;
-  SYS_MEMFREE = mem_free;
+  start_base();
   const Files& f = files();
   for (auto _ : state) {
     _QVX_SCENE s;

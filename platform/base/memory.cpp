@@ -1,5 +1,6 @@
 // Tagged memory blocks. Every live block keeps a copy of its tag, so the blocks a subsystem holds can be
-// listed and counted by tag (leak checks, reports). New blocks are cleared.
+// listed and counted by tag (leak checks, reports). New blocks are cleared. Big blocks (a scene's
+// arrays) come straight from the system in huge pages (large_blocks.h), the rest from the C heap.
 #include <stdlib.h>
 #include <string.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "base_module.h"
+#include "large_blocks.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ std::map<void*, BlockInfo>& blocks() {
 }  // namespace
 
 BASE_EXPORT void* SYS_MemGet(size_t size, const char* tag) {
-  void* p = calloc(1, size ? size : 1);
+  void* p = size >= large_block_min ? large_block_get(size) : nullptr;
+  if (!p) p = calloc(1, size ? size : 1);
   if (!p) return nullptr;
   std::lock_guard<std::mutex> g(lock());
   blocks()[p] = BlockInfo{size, tag ? tag : ""};
@@ -45,7 +48,7 @@ BASE_EXPORT void SYS_MemFree(void** var) {
     if (it == blocks().end()) return;
     blocks().erase(it);
   }
-  free(*var);
+  if (!large_block_free(*var)) free(*var);
   *var = nullptr;
 }
 

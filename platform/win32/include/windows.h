@@ -2,6 +2,7 @@
 // Written from the documented Win32 names and constant values; each call keeps the part of its Windows
 // meaning that README.md (this folder) states. A Windows build uses the real <windows.h> instead.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -75,6 +76,13 @@ typedef union _LARGE_INTEGER {
 } LARGE_INTEGER;
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
+// The process heap. HeapAlloc gives SIZE bytes (cleared with HEAP_ZERO_MEMORY) or nullptr; HeapFree takes
+// back a block of HeapAlloc. There is one heap: any handle is taken to be GetProcessHeap's.
+#define HEAP_ZERO_MEMORY 0x00000008u
+HANDLE GetProcessHeap(void);
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t size);
+BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
 // Directory search. PATTERN is a directory (separators and letter case as for files) and a last
 // component with '*' and '?' wildcards, matched without regard to letter case. Files and directories
