@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "Modules/Base/Base.h"
-#include "support/vyr_test.h"
+#include "fixtures/base.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool all_zero(const void* p, size_t n) {
 }  // namespace
 
 TEST(MemoryBlocks, BaseBlocksAreClearedCountedAndGivenBack) {
-  test_start_base();
+  fixture_start_base();
   for (size_t size : kSizes) {
     SCOPED_TRACE(size);
     void* block = SYS_MEMGET(size, "memory blocks test");
