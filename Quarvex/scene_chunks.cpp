@@ -210,10 +210,15 @@ constexpr bool table_is_sound() {
 static_assert(table_is_sound(), "the chunk table has a duplicate id, a step out of order or a field "
                                 "narrower or wider than its element type");
 
-// The rows of each writer step: a run of the table, since the steps come in order.
+// The rows of each writer step: a run of the table, since the steps come in order. The rows that are
+// written for every record are counted; those written under a condition are listed (at most 8 a step;
+// more fail to compile).
 struct StepRows {
-  const qvx_chunk_row* begin;
-  const qvx_chunk_row* end;
+  const qvx_chunk_row* begin = nullptr;
+  const qvx_chunk_row* end = nullptr;
+  int32_t always = 0;
+  const qvx_chunk_row* conditional[8] = {};
+  int32_t conditionals = 0;
 };
 constexpr StepRows rows_of(step st) {
   const size_t n = sizeof kTable / sizeof kTable[0];
@@ -221,7 +226,16 @@ constexpr StepRows rows_of(step st) {
   while (b < n && kTable[b].step != st) ++b;
   size_t e = b;
   while (e < n && kTable[e].step == st) ++e;
-  return StepRows{kTable + b, kTable + e};
+  StepRows rows;
+  rows.begin = kTable + b;
+  rows.end = kTable + e;
+  for (size_t i = b; i < e; ++i) {
+    if (kTable[i].when == when::always)
+      rows.always++;
+    else
+      rows.conditional[rows.conditionals++] = &kTable[i];
+  }
+  return rows;
 }
 constexpr StepRows kStepRows[] = {rows_of(step::scene), rows_of(step::materials), rows_of(step::objects),
                                   rows_of(step::camera_tracks), rows_of(step::lights)};
@@ -503,6 +517,23 @@ void _QVX_WRITECHUNK(uint8_t code, uint8_t id, int32_t count, int32_t index, con
 
 namespace {
 
+// Whether the writer writes row R of the record at REC; COUNT gets the chunk's element count.
+bool row_written(const qvx_chunk_row& r, const uint8_t* rec, int32_t& count) {
+  count = 1;
+  if (r.kind == qvx_chunk_kind::array) memcpy(&count, rec + r.count_offset, sizeof count);
+  if (r.when == when::flag_set) return rec[r.flag_offset] != 0;
+  if (r.when == when::count_positive) return count > 0;
+  return true;
+}
+
+// The number of chunks that step ST writes for the record at REC.
+int32_t step_chunks(step st, const uint8_t* rec) {
+  const StepRows& rows = kStepRows[size_t(st)];
+  int32_t chunks = rows.always, count;
+  for (int32_t i = 0; i < rows.conditionals; ++i) chunks += row_written(*rows.conditional[i], rec, count);
+  return chunks;
+}
+
 // Writes the rows of step ST for record N at REC; EMIT(code, id, count, index, data) is called for each
 // chunk. TOTAL is the number of chunks of the file.
 template <typename Emit>
@@ -511,14 +542,10 @@ void write_step(step st, const uint8_t* rec, int32_t n, const int32_t& total, Em
   std::vector<_QVX_FACE> unlinked;
   for (const qvx_chunk_row* row = rows.begin; row != rows.end; ++row) {
     const qvx_chunk_row& r = *row;
-    int32_t count = 1;
+    int32_t count;
+    if (!row_written(r, rec, count)) continue;
     const void* data = rec + r.offset;
-    if (r.kind == qvx_chunk_kind::array) {
-      memcpy(&count, rec + r.count_offset, sizeof count);
-      memcpy(&data, rec + r.offset, sizeof data);
-    }
-    if (r.when == when::flag_set && rec[r.flag_offset] == 0) continue;
-    if (r.when == when::count_positive && count <= 0) continue;
+    if (r.kind == qvx_chunk_kind::array) memcpy(&data, rec + r.offset, sizeof data);
     // An object without a connectivity table is written as having no neighbours (-1) rather than as
     // every edge meeting face 0.
     switch (r.value) {
@@ -537,18 +564,17 @@ void write_step(step st, const uint8_t* rec, int32_t n, const int32_t& total, Em
   }
 }
 
-// Every chunk of SCENE in file order; EMIT(code, id, count, index, data) is called for each.
-template <typename Emit>
-void scene_chunks(const _QVX_SCENE& s, int32_t numofchunks, Emit emit) {
+// Calls STEP(step, record, index) for every record of SCENE in the writer's order.
+template <typename Step>
+void each_record(const _QVX_SCENE& s, Step step_fn) {
   const uint8_t* scene = reinterpret_cast<const uint8_t*>(&s);
-  write_step(step::scene, scene, 0, numofchunks, emit);
+  step_fn(step::scene, scene, 0);
   for (int32_t n = 0; s.MATERIAL != nullptr && n < s.MATERIALS; ++n)
-    write_step(step::materials, reinterpret_cast<const uint8_t*>(&s.MATERIAL[n]), n, numofchunks, emit);
+    step_fn(step::materials, reinterpret_cast<const uint8_t*>(&s.MATERIAL[n]), n);
   for (int32_t n = 0; s.OBJ != nullptr && n < s.OBJECTS; ++n)
-    write_step(step::objects, reinterpret_cast<const uint8_t*>(&s.OBJ[n]), n, numofchunks, emit);
-  write_step(step::camera_tracks, scene, 0, numofchunks, emit);
-  for (int32_t n = 0; n < 8; ++n)
-    write_step(step::lights, reinterpret_cast<const uint8_t*>(&s.LIGHT[n]), n, numofchunks, emit);
+    step_fn(step::objects, reinterpret_cast<const uint8_t*>(&s.OBJ[n]), n);
+  step_fn(step::camera_tracks, scene, 0);
+  for (int32_t n = 0; n < 8; ++n) step_fn(step::lights, reinterpret_cast<const uint8_t*>(&s.LIGHT[n]), n);
 }
 
 }  // namespace
@@ -556,7 +582,7 @@ void scene_chunks(const _QVX_SCENE& s, int32_t numofchunks, Emit emit) {
 bool _QVX_SAVESCENE(const _QVX_SCENE& SCENE, const std::string& name) {
   // NUMOFCHUNKS is the number of chunks in the file: count them first.
   int32_t chunks = 0;
-  scene_chunks(SCENE, 0, [&](uint8_t, uint8_t, int32_t, int32_t, const void*) { ++chunks; });
+  each_record(SCENE, [&](step st, const uint8_t* rec, int32_t) { chunks += step_chunks(st, rec); });
 
   FILE* f = path_fopen(name.c_str(), "wb");
   if (f == nullptr) {
@@ -565,9 +591,10 @@ bool _QVX_SAVESCENE(const _QVX_SCENE& SCENE, const std::string& name) {
   }
   g_file = f;
   g_write_failed = false;
-  scene_chunks(SCENE, chunks, [](uint8_t code, uint8_t id, int32_t count, int32_t index, const void* data) {
+  auto emit = [](uint8_t code, uint8_t id, int32_t count, int32_t index, const void* data) {
     _QVX_WRITECHUNK(code, id, count, index, data);
-  });
+  };
+  each_record(SCENE, [&](step st, const uint8_t* rec, int32_t n) { write_step(st, rec, n, chunks, emit); });
   g_file = nullptr;
   if (fclose(f) != 0) g_write_failed = true;
   if (g_write_failed) {
