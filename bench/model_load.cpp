@@ -9,7 +9,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -19,28 +18,13 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include "Modules/Base/Base.h"
 #include "Quarvex/records.h"
 #include "Quarvex/scene_chunks.h"
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
+#include "fixtures/base.h"
 
 namespace {
-
-// The engine's load takes its arrays from the Base services module, as in the program and `qvx`: the
-// run tree's module is loaded once (its name is relative to the run tree).
-void start_base() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  char here[4096];
-  if (getcwd(here, sizeof here) == nullptr || chdir(VYR_RUN_DIR) != 0) {
-    fprintf(stderr, "cannot reach the run tree %s\n", VYR_RUN_DIR);
-    exit(1);
-  }
-  BASEINIT();
-  if (chdir(here) != 0) exit(1);
-}
 
 struct Files {
   std::string gltf, obj, qvx;
@@ -134,7 +118,8 @@ const Files& files() {
 // check that the record holds the mesh and its release are not timed.
 template <typename Read>
 void engine_load(benchmark::State& state, Read read) {
-  start_base();
+  // The load takes its arrays from the Base services module, as in the program and `qvx`.
+  fixture_start_base();
   const Files& f = files();
   for (auto _ : state) {
     _QVX_SCENE s;
