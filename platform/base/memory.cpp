@@ -30,7 +30,7 @@ std::map<void*, BlockInfo>& blocks() {
 }  // namespace
 
 BASE_EXPORT void* SYS_MemGet(size_t size, const char* tag) {
-  void* p = size >= large_block_min ? large_block_get(size) : nullptr;
+  void* p = large_block_get(size);
   if (!p) p = calloc(1, size ? size : 1);
   if (!p) return nullptr;
   std::lock_guard<std::mutex> g(lock());

@@ -16,7 +16,7 @@ extern "C" HANDLE GetProcessHeap(void) { return &g_process_heap; }
 extern "C" LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t size) {
   if (heap == nullptr) return nullptr;
   // Large blocks arrive cleared.
-  if (void* block = size >= large_block_min ? large_block_get(size) : nullptr) return block;
+  if (void* block = large_block_get(size)) return block;
   if (size == 0) size = 1;
   return (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, size) : malloc(size);
 }
