@@ -28,6 +28,7 @@ bool video_ready() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // A terminating signal ends the process as it would on Windows, rather than becoming an event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  choose_rasteriser_threads();
   // Windows need a display: an X11 or Wayland one, unless SDL_VIDEODRIVER names another driver. SDL
   // would otherwise fall back to drivers that draw where nobody sees it.
   bool ok = false;

@@ -34,6 +34,8 @@ extern HWND focus;      // the foreground window
 extern int cursor_count;  // Windows' display counter of the cursor
 // Starts SDL's video once, on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
 bool video_ready();
+// Sets the software rasteriser's thread count unless the user has (rasteriser_threads.cpp).
+void choose_rasteriser_threads();
 bool live(HWND wnd);
 HWND window_of_id(Uint32 id);
 bool make_sdl_window(HWND w);
