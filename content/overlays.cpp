@@ -3,6 +3,7 @@
 // key (frame, x, y, mode, rotation, width, height, red, green, blue, alpha) in the 1024 x 768 space.
 #include "content/overlays.h"
 
+#include <math.h>
 #include <stdio.h>
 
 #include <string>
@@ -158,15 +159,24 @@ std::vector<Layer> blur() {
   // Two copies, each over the whole picture: the frame, the nearer copy and the farther one end up with a
   // third of the weight each at the start of the beat. Every copy is a full-screen blended layer, the
   // dearest thing a software rasteriser draws in this segment, so the blur keeps to two of them.
+  // Each copy eases out (fast start, slow end) from full at 0 to nothing at 900. Past 800 its opacity is
+  // below 2 of 255, which moves no pixel by more than 2 levels while the layer still costs a full screen:
+  // the fade is written as linear keys every 100 along that curve (within half a level of it) and is
+  // over at 800.
   std::vector<Layer> ls;
   const double grow[2] = {1.035, 1.075};
   const double alpha[2] = {127.5, 85};
+  const double pi = 3.14159265358979323846;
   for (int i = 0; i < 2; i++) {
     double w0 = 1024 * grow[i], h0 = 768 * grow[i];
     double w1 = 1024 * (1 + (grow[i] - 1) * 0.2), h1 = 768 * (1 + (grow[i] - 1) * 0.2);
-    ls.push_back({"RT", "zoom", "", 2,
-                  {Key{0, 512, 384, 1, 0, w0, h0, 255, 255, 255, alpha[i]},
-                   Key{900, 512, 384, 0, 0, w1, h1, 255, 255, 255, 0}}});
+    Layer l{"RT", "zoom", "", 2, {}};
+    for (int t = 0; t <= 800; t += 100) {
+      double e = sin(t / 900.0 * pi / 2);
+      double a = t < 800 ? alpha[i] * (1 - e) : 0;
+      l.keys.push_back(Key{t, 512, 384, 0, 0, w0 + (w1 - w0) * e, h0 + (h1 - h0) * e, 255, 255, 255, a});
+    }
+    ls.push_back(l);
   }
   return ls;
 }
