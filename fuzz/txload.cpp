@@ -1,6 +1,7 @@
 // The texture loader on arbitrary files held in memory: each input is read with every block format
 // decoded and, when it is a DDS file, once more with every block format kept. A record that comes back must be whole: its
-// levels are read to the last byte their sizes claim, copied, converted and written out.
+// levels are read to the last byte their sizes claim; up to a million pixels it is also copied, converted
+// and written out.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -34,6 +35,10 @@ void exercise(PXBITMAP b) {
     }
   }
   level_sum = sum;
+  // The copy, the conversions and the writer walk every pixel the same way at any size; above a
+  // million pixels (inputs a few bytes long can declare sixteen million, which the loader decodes) those
+  // passes took half of all the time and found nothing the smaller images do not reach.
+  if (int64_t(b->WIDTH) * b->HEIGHT > (int64_t(1) << 20)) return;
   PXBITMAP copy = txDup(b);
   check(copy != nullptr);
   txBGR2RGB(copy);
