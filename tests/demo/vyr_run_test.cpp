@@ -165,22 +165,21 @@ TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
   int found = system("timeout 30 xdotool search --sync --onlyvisible --name '^vyr$' >/dev/null 2>&1");
   EXPECT_EQ(found, 0) << "the window did not appear";
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  // Without a window manager the focus change is not always confirmed at once: try again until the key
-  // went out or the program is gone.
+  // Without a window manager the focus change is not always confirmed at once, and a key that goes out
+  // before it reaches no window: press Escape again each second until the program is gone (as a user
+  // would), for at most 20 s. A second press while it tears down changes nothing.
   int status = 0;
   bool ended = false;
-  int pressed = -1;
-  for (int attempt = 0; attempt < 5 && pressed != 0 && !ended; ++attempt) {
-    pressed = system("xdotool search --onlyvisible --name '^vyr$' windowfocus key Escape >/dev/null 2>&1");
-    if (pressed != 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    ended = waitpid(pid, &status, WNOHANG) == pid;
+  bool sent = false;
+  for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+    if (system("xdotool search --onlyvisible --name '^vyr$' windowfocus key Escape >/dev/null 2>&1") == 0)
+      sent = true;
+    for (int i = 0; i < 10 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
-  EXPECT_TRUE(pressed == 0 || ended) << "Escape could not be sent";
-  // The process ends at once; the deadline only keeps a broken run from hanging the test.
-  for (int i = 0; i < 200 && !ended; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  EXPECT_TRUE(sent || ended) << "Escape could not be sent";
   if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
