@@ -1,5 +1,5 @@
 // Clearing the frame buffer, and copies of it into textures made on the GL side (no pixels come back
-// into memory).
+// into the program's memory).
 #include "Quarvex/framebuffer.h"
 
 #include <string.h>
@@ -17,6 +17,50 @@ namespace {
 
 constexpr int32_t fb_width = 800;
 constexpr int32_t fb_height = 600;
+
+// Pixel buffer targets (GL 2.1, ARB_pixel_buffer_object).
+constexpr GLenum pixel_pack_buffer = 0x88EB;
+constexpr GLenum pixel_unpack_buffer = 0x88EC;
+
+// The GL buffer object that colour copies pass through, 0 where the GL has none.
+GLuint copy_buffer = 0;
+
+bool gl_has_pixel_buffers() {
+  if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB) return false;
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (ext && strstr(ext, "GL_ARB_pixel_buffer_object")) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && ((version[0] == '2' && version[1] == '.' && version[2] >= '1') ||
+                     (version[0] >= '3' && version[0] <= '9'));
+}
+
+// The pixel store state that reads and writes rows of 4-byte pixels exactly as they are, whatever the
+// program set (the caller saves and restores the client's own state).
+void plain_pixel_store() {
+  const GLenum names[] = {GL_PACK_SWAP_BYTES,   GL_PACK_LSB_FIRST,     GL_PACK_ROW_LENGTH,
+                          GL_PACK_SKIP_ROWS,    GL_PACK_SKIP_PIXELS,   GL_UNPACK_SWAP_BYTES,
+                          GL_UNPACK_LSB_FIRST,  GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_ROWS,
+                          GL_UNPACK_SKIP_PIXELS};
+  for (GLenum name : names) glPixelStorei(name, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// Copies the WIDTH x HEIGHT picture at the lower left corner into the existing level 0 of the bound
+// texture through the copy buffer: the read buffer's pixels go into the GL's buffer and from there into
+// the texture, both on the GL side. On a software rasteriser this is two plain copies of memory, where
+// a texture copy from the window (whose rows lie the other way up) is drawn as a textured rectangle.
+void copy_color_through_buffer(int32_t width, int32_t height) {
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  plain_pixel_store();
+  glBindBufferARB(pixel_pack_buffer, copy_buffer);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBufferARB(pixel_pack_buffer, 0);
+  glBindBufferARB(pixel_unpack_buffer, copy_buffer);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBufferARB(pixel_unpack_buffer, 0);
+  glPopClientAttrib();
+}
 
 // Whether the GL takes texture sizes that are not powers of two: OpenGL 2.0 and later, or the
 // extension that adds them to older versions.
@@ -41,6 +85,8 @@ void copy_color(int32_t I, int32_t width, int32_t height) {
   if (fits && !colour_storage[I]) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
     colour_storage[I] = true;
+  } else if (copy_buffer != 0 && colour_storage[I]) {
+    copy_color_through_buffer(width, height);
   } else {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
   }
@@ -77,6 +123,15 @@ void _QVX_INITFRAMEBUFFER() {
     colour_storage[i] = true;
   }
   SYS_MEMFREE(&data);
+  // One buffer for the copies into every slot, made with the textures.
+  copy_buffer = 0;
+  if (gl_has_pixel_buffers()) {
+    glGenBuffersARB(1, &copy_buffer);
+    glBindBufferARB(pixel_pack_buffer, copy_buffer);
+    glBufferDataARB(pixel_pack_buffer, static_cast<GLsizeiptrARB>(fb_width) * fb_height * 4, nullptr,
+                    GL_STREAM_COPY_ARB);
+    glBindBufferARB(pixel_pack_buffer, 0);
+  }
 }
 
 void _QVX_GETFRAMEBUFFER(int32_t I) {

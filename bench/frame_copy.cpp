@@ -1,6 +1,7 @@
 // The frame copy of the particle segment: _QVX_GETFRAMEBUFFER, which copies the 800 x 600 picture into
-// the existing image of its texture, against defining the texture's image anew on every copy (what a
-// glCopyTexImage2D per frame does: the driver allocates and clears new storage each time). Both in
+// the existing image of its texture through a pixel buffer, against a texture copy from the window into
+// that image (glCopyTexSubImage2D) and against defining the texture's image anew on every copy (what a
+// glCopyTexImage2D per frame does: the driver allocates and clears new storage each time). All in
 // processor time of the whole process, with the copy finished (glFinish) in every iteration.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,17 @@ void BM_FrameCopyIntoExistingImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameCopyIntoExistingImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_FrameCopyTextureCopyIntoExistingImage(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, _QVX_FRAME_BUFFER_TEXTURE[2]);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 800, 600);
+    glFinish();
+  }
+}
+BENCHMARK(BM_FrameCopyTextureCopyIntoExistingImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FrameCopyDefiningNewImage(benchmark::State& state) {
   setup();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/framebuffer.h"
@@ -109,6 +111,77 @@ TEST(FrameBuffer, PowerOfTwoTexturesWhereTheGLRefusesOtherSizes) {
   ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer.CopyHoldsWhatWasDrawn"}, "",
                             {"VYR_FB_POWER_OF_TWO=1", "MESA_GL_VERSION_OVERRIDE=1.4",
                              "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+// Every pixel of the copy is the picture's, exactly and the right way up, whatever pixel store state the
+// program has set; that state is left as it was. Run once more below on a GL without pixel buffers.
+TEST(FrameBuffer, CopyIsThePictureExactlyWhateverThePixelStore) {
+  test_gl_context(800, 600);
+  test_plain_view();
+  glDisable(GL_FOG);
+  if (_QVX_FRAME_BUFFER_TEXTURE[3] == 0 || getenv("VYR_FB_NO_PIXEL_BUFFERS")) _QVX_INITFRAMEBUFFER();
+  // A picture whose pixels tell their place: red and green the low bits of x and y, blue the high ones.
+  std::vector<uint8_t> picture(800 * 600 * 4);
+  for (int y = 0; y < 600; y++)
+    for (int x = 0; x < 800; x++) {
+      uint8_t* p = &picture[(y * 800 + x) * 4];
+      p[0] = static_cast<uint8_t>(x);
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>((x >> 8) | (y >> 8) << 2);
+      p[3] = 255;
+    }
+  glDisable(GL_TEXTURE_2D);
+  glWindowPos2i(0, 0);
+  glDrawPixels(800, 600, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+
+  // Pixel store settings a program may have made for its own reads and uploads.
+  glPixelStorei(GL_PACK_ROW_LENGTH, 1000);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 7);
+  glPixelStorei(GL_PACK_ALIGNMENT, 8);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 333);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 5);
+  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_TRUE);
+  _QVX_GETFRAMEBUFFER(3);
+  GLint row_length = 0, skip_pixels = 0, swap = 0;
+  glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);
+  glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skip_pixels);
+  glGetIntegerv(GL_UNPACK_SWAP_BYTES, &swap);
+  EXPECT_EQ(row_length, 1000);
+  EXPECT_EQ(skip_pixels, 5);
+  EXPECT_EQ(swap, GL_TRUE);
+  // No pixel buffer stays bound (a GL without them rejects the query and leaves 0).
+  const GLenum bindings[] = {0x88ED, 0x88EF};
+  for (GLenum binding : bindings) {
+    GLint buffer = 0;
+    glGetIntegerv(binding, &buffer);
+    EXPECT_EQ(buffer, 0);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+
+  const GLenum names[] = {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS,
+                          GL_UNPACK_SWAP_BYTES};
+  for (GLenum name : names) glPixelStorei(name, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<uint8_t> texels(static_cast<size_t>(qvx_fb_tex_width) * qvx_fb_tex_height * 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  int wrong = 0;
+  for (int y = 0; y < 600; y++)
+    for (int x = 0; x < 800; x++)
+      for (int c = 0; c < 4; c++)
+        if (texels[(static_cast<size_t>(y) * qvx_fb_tex_width + x) * 4 + c] != picture[(y * 800 + x) * 4 + c]) {
+          if (wrong++ < 5) ADD_FAILURE() << "texel " << x << "," << y << " channel " << c;
+        }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(FrameBuffer, CopyOnAGLWithoutPixelBuffers) {
+  if (getenv("VYR_FB_NO_PIXEL_BUFFERS")) GTEST_SKIP() << "already the child run";
+  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer.CopyIsThePictureExactlyWhateverThePixelStore"},
+                            "", {"VYR_FB_NO_PIXEL_BUFFERS=1", "MESA_GL_VERSION_OVERRIDE=2.0",
+                                 "MESA_EXTENSION_OVERRIDE=-GL_ARB_pixel_buffer_object"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
 }
