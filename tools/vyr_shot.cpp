@@ -6,6 +6,7 @@
 // it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
 // VYR_SHOT_PROFILE=<time> prints what each object of a segment's scene costs, VYR_SHOT_STEPS=<time> what
 // each step of a segment 3 or 4 frame costs, both in processor time.
+// VYR_SHOT_LAYERS=<time> what each layer of the overlays of that time's segment costs, drawn alone.
 // VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
 // a memory checker).
 #include <stdio.h>
@@ -157,6 +158,44 @@ int main(int argc, char** argv) {
       std::sort(cost[i].begin(), cost[i].end());
       printf("%d ms: %s: processor %.2f ms (median of 30)\n", t, names[i], cost[i][15]);
     }
+    fflush(stdout);
+  }
+
+  // VYR_SHOT_LAYERS=<time>: draws the overlays of that time's segment 30 times each, all layers and then
+  // every layer alone over a cleared screen, and prints the median processor time of each.
+  if (const char* layers = getenv("VYR_SHOT_LAYERS")) {
+    const int t = atoi(layers);
+    const demo_segment_values v = demo_segment_values_at(t, BEATOFFSETS);
+    struct Overlay {
+      const char* name;
+      ife_interface* interface;
+    };
+    const std::vector<Overlay> per_segment[6] = {{{"INTRO", &INTRO}},
+                                                 {{"FLASH", &FLASH}},
+                                                 {{"BLUR", &BLUR}},
+                                                 {{"HATTER", &HATTER}, {"CREDITS", &CREDITS}},
+                                                 {{"FLASH", &FLASH}},
+                                                 {{"OUTRO", &OUTRO}}};
+    for (const Overlay& o : per_segment[v.SEGMENT - 1])
+      for (int i = -1; i < o.interface->LAYERCOUNT; i++) {
+        ife_interface drawn = *o.interface;
+        if (i >= 0) {
+          drawn.LAYERS = o.interface->LAYERS + i;
+          drawn.LAYERCOUNT = 1;
+        }
+        std::vector<double> cost;
+        for (int k = 0; k < 30; k++) {
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          glFinish();
+          const double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+          ife_draw(drawn, v.overlay_time);
+          glFinish();
+          cost.push_back(now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
+        }
+        std::sort(cost.begin(), cost.end());
+        printf("%d ms: %s layer %d %s: processor %.2f ms (median of 30)\n", t, o.name, i,
+               i < 0 ? "(all)" : ss_str(o.interface->LAYERS[i].IMAGEFILE).c_str(), cost[15]);
+      }
     fflush(stdout);
   }
 
