@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -31,22 +30,19 @@
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
+#include "fixtures/allocation_hook.h"
 
 // Heap allocations of the drawing thread, counted by wrapping the C library's allocator and the C++
-// allocation operators, each with the return address of its caller. Only the thread that draws counts:
-// the rasteriser's own worker threads are the driver's business. The addresses go into a fixed table
-// (no allocation inside the allocator) and are named by their library after the frames.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* __libc_memalign(size_t, size_t);
+// allocation operators (fixtures/allocation_hook.h), each with the return address of its caller. Only
+// the thread that draws counts: the rasteriser's own worker threads are the driver's business. The
+// addresses go into a fixed table (no allocation inside the allocator) and are named by their library
+// after the frames.
+
 // The program's own code lies between these two linker-made symbols.
 extern "C" char __executable_start[];
 extern "C" char etext[];
 
 namespace {
-
-thread_local bool counting = false;
 
 struct Caller {
   void* address;
@@ -84,9 +80,9 @@ void* const OUTSIDE = reinterpret_cast<void*>(1);  // no call site in the progra
 
 void trace_site() {
   void* frames[48];
-  counting = false;  // the stack walk may allocate
+  allocation_hook_counting = false;  // the stack walk may allocate
   const int n = backtrace(frames, 48);
-  counting = true;
+  allocation_hook_counting = true;
   // The walk starts in the allocator's wrappers here; past them, the first frame outside the program
   // (the library that allocates), and past that the first frame back in the program: the call site.
   auto in_program = [](void* f) {
@@ -99,62 +95,13 @@ void trace_site() {
   tally(sites, i < n ? frames[i] : OUTSIDE);
 }
 
-void count(void* caller) {
+}  // namespace
+
+void allocation_hook_note(void* caller) {
   ++allocations;
   tally(callers, caller);
   if (trace_sites) trace_site();
 }
-
-void* counted_new(size_t n, void* caller) {
-  if (counting) count(caller);
-  void* p = __libc_malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-extern "C" void* malloc(size_t n) {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_malloc(n);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_realloc(p, n);
-}
-extern "C" int posix_memalign(void** out, size_t align, size_t n) {
-  if (counting) count(__builtin_return_address(0));
-  void* p = __libc_memalign(align, n);
-  if (!p) return 12;  // ENOMEM
-  *out = p;
-  return 0;
-}
-extern "C" void* aligned_alloc(size_t align, size_t n) {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_memalign(align, n);
-}
-extern "C" void* memalign(size_t align, size_t n) {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_memalign(align, n);
-}
-void* operator new(size_t n) { return counted_new(n, __builtin_return_address(0)); }
-void* operator new[](size_t n) { return counted_new(n, __builtin_return_address(0)); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_malloc(n ? n : 1);
-}
-void* operator new[](size_t n, const std::nothrow_t&) noexcept {
-  if (counting) count(__builtin_return_address(0));
-  return __libc_malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
 
 namespace {
 
@@ -302,10 +249,10 @@ void BM_Segment(benchmark::State& state, int segment) {
   for (auto _ : state) {
     const double w0 = wall_ms(), c0 = cpu_ms();
     // The first frame of the segment may set things up; its allocations are not counted.
-    counting = !ms.empty();
+    allocation_hook_counting = !ms.empty();
     DRAWSEGMENT(t);
     FLIPANDPUMP();
-    counting = false;
+    allocation_hook_counting = false;
     const double w1 = wall_ms(), c1 = cpu_ms();
     ms.push_back(w1 - w0);
     cpu.push_back(c1 - c0);

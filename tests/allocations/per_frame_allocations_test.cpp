@@ -1,9 +1,10 @@
 // Our own per-frame paths allocate nothing once a segment has drawn its first frame: the segment drawer
 // (engine passes, particles, frame copy, overlays), the sound library's update, the buffer swap with the
 // message pump and the frame-time statistics. The test wraps the C library's allocator and the C++
-// allocation operators, notes the caller of every allocation the drawing thread makes while it draws,
-// and fails for each caller that lies in this program (which links the demo, engine, overlay and sound
-// code) or in the run tree's own modules. The driver's allocations are its own business.
+// allocation operators (fixtures/allocation_hook.h), notes the caller of every allocation the drawing
+// thread makes while it draws, and fails for each caller that lies in this program (which links the
+// demo, engine, overlay and sound code) or in the run tree's own modules. The driver's allocations are
+// its own business.
 #include <bass.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <string.h>
 #include <windows.h>
 
-#include <new>
 #include <set>
 #include <string>
 
@@ -20,54 +20,19 @@
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
+#include "fixtures/allocation_hook.h"
 #include "sound/sound.h"
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void __libc_free(void*);
 
 namespace {
 
-thread_local bool counting = false;  // the drawing thread only: the driver's threads are its own
 void* callers[4096];
 size_t ncallers = 0;
 
-void note(void* caller) {
-  if (ncallers < sizeof callers / sizeof callers[0]) callers[ncallers++] = caller;
-}
-
 }  // namespace
 
-extern "C" void* malloc(size_t n) {
-  if (counting) note(__builtin_return_address(0));
-  return __libc_malloc(n);
+void allocation_hook_note(void* caller) {
+  if (ncallers < sizeof callers / sizeof callers[0]) callers[ncallers++] = caller;
 }
-extern "C" void* calloc(size_t n, size_t size) {
-  if (counting) note(__builtin_return_address(0));
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t n) {
-  if (counting) note(__builtin_return_address(0));
-  return __libc_realloc(p, n);
-}
-void* operator new(size_t n) {
-  if (counting) note(__builtin_return_address(0));
-  void* p = __libc_malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](size_t n) {
-  if (counting) note(__builtin_return_address(0));
-  void* p = __libc_malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-// The blocks of the operators above come from the C library's allocator itself, and go back to it.
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -111,9 +76,9 @@ TEST(PerFrameAllocations, NoneFromOurCodeAfterEachSegmentsFirstFrame) {
     SCOPED_TRACE(start);
     frame(start);  // the segment's first frame may set things up
     ncallers = 0;
-    counting = true;
+    allocation_hook_counting = true;
     for (int32_t i = 1; i <= 40; ++i) frame(start + 16 * i);
-    counting = false;
+    allocation_hook_counting = false;
     std::set<std::string> own;
     for (size_t i = 0; i < ncallers; ++i) {
       std::string where;
