@@ -2,6 +2,7 @@
 // into the program's memory).
 #include "Quarvex/framebuffer.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "Modules/Base/Base.h"
@@ -25,13 +26,20 @@ constexpr GLenum pixel_unpack_buffer = 0x88EC;
 // The GL buffer object that colour copies pass through, 0 where the GL has none.
 GLuint copy_buffer = 0;
 
+// Whether the current GL has a feature: its version is MAJOR.MINOR or later, or its extension string
+// names EXTENSION (the extension that adds the feature to older versions).
+bool gl_has(const char* extension, int major, int minor) {
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (ext && strstr(ext, extension)) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  int have_major = 0, have_minor = 0;
+  if (!version || sscanf(version, "%d.%d", &have_major, &have_minor) != 2) return false;
+  return have_major > major || (have_major == major && have_minor >= minor);
+}
+
 bool gl_has_pixel_buffers() {
   if (!glGenBuffersARB || !glBindBufferARB || !glBufferDataARB) return false;
-  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (ext && strstr(ext, "GL_ARB_pixel_buffer_object")) return true;
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return version && ((version[0] == '2' && version[1] == '.' && version[2] >= '1') ||
-                     (version[0] >= '3' && version[0] <= '9'));
+  return gl_has("GL_ARB_pixel_buffer_object", 2, 1);
 }
 
 // The pixel store state that reads and writes rows of 4-byte pixels exactly as they are, whatever the
@@ -64,12 +72,7 @@ void copy_color_through_buffer(int32_t width, int32_t height) {
 
 // Whether the GL takes texture sizes that are not powers of two: OpenGL 2.0 and later, or the
 // extension that adds them to older versions.
-bool gl_takes_npot() {
-  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (ext && strstr(ext, "GL_ARB_texture_non_power_of_two")) return true;
-  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return version && version[0] >= '2' && version[0] <= '9';
-}
+bool gl_takes_npot() { return gl_has("GL_ARB_texture_non_power_of_two", 2, 0); }
 
 // Per slot: level 0 holds a colour image of the texture's own size, made by _QVX_INITFRAMEBUFFER or by
 // an earlier copy. A depth copy redefines the slot and clears it.
