@@ -47,6 +47,23 @@ double now_ms(clockid_t clock = CLOCK_MONOTONIC) {
   return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+// The median processor time of RUNS drawings by DRAW, each after SETUP, with the GL finished before and
+// after each drawing.
+template <typename Setup, typename Draw>
+double median_processor_ms(int runs, Setup setup, Draw draw) {
+  std::vector<double> cost;
+  for (int k = 0; k < runs; k++) {
+    setup();
+    glFinish();
+    const double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+    draw();
+    glFinish();
+    cost.push_back(now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
+  }
+  std::sort(cost.begin(), cost.end());
+  return cost[runs / 2];
+}
+
 bool save_png(const std::string& path) {
   std::vector<unsigned char> px(800 * 600 * 3), flipped(800 * 600 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -87,21 +104,19 @@ int main(int argc, char** argv) {
       for (int i = -1; i < scene->OBJECTS; i++) {
         if (i >= 0 && !vis[i]) continue;
         for (int j = 0; j < scene->OBJECTS; j++) scene->OBJ[j].VISIBLE = (i < 0 || i == j) ? vis[j] : 0;
-        std::vector<double> cost;
-        for (int k = 0; k < 5; k++) {
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-          glEnable(GL_LIGHTING);
-          glFinish();
-          const double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
-          if (v.SEGMENT <= 3)
-            _QVX_RENDERSCENEANIMX(*scene, *camera, v.object_frame, v.camera_frame);
-          else
-            _QVX_RENDERSCENEANIM(*scene, v.object_frame);
-          glFinish();
-          cost.push_back(now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
-        }
-        std::sort(cost.begin(), cost.end());
-        printf("object %d %s: processor %.2f ms\n", i, i < 0 ? "(all)" : ss_str(scene->OBJ[i].NAME).c_str(), cost[2]);
+        const double cost = median_processor_ms(
+            5,
+            [] {
+              glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+              glEnable(GL_LIGHTING);
+            },
+            [&] {
+              if (v.SEGMENT <= 3)
+                _QVX_RENDERSCENEANIMX(*scene, *camera, v.object_frame, v.camera_frame);
+              else
+                _QVX_RENDERSCENEANIM(*scene, v.object_frame);
+            });
+        printf("object %d %s: processor %.2f ms\n", i, i < 0 ? "(all)" : ss_str(scene->OBJ[i].NAME).c_str(), cost);
         fflush(stdout);
       }
       for (int j = 0; j < scene->OBJECTS; j++) scene->OBJ[j].VISIBLE = vis[j];
@@ -183,18 +198,11 @@ int main(int argc, char** argv) {
           drawn.LAYERS = o.interface->LAYERS + i;
           drawn.LAYERCOUNT = 1;
         }
-        std::vector<double> cost;
-        for (int k = 0; k < 30; k++) {
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-          glFinish();
-          const double c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
-          ife_draw(drawn, v.overlay_time);
-          glFinish();
-          cost.push_back(now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
-        }
-        std::sort(cost.begin(), cost.end());
+        const double cost = median_processor_ms(
+            30, [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); },
+            [&] { ife_draw(drawn, v.overlay_time); });
         printf("%d ms: %s layer %d %s: processor %.2f ms (median of 30)\n", t, o.name, i,
-               i < 0 ? "(all)" : ss_str(o.interface->LAYERS[i].IMAGEFILE).c_str(), cost[15]);
+               i < 0 ? "(all)" : ss_str(o.interface->LAYERS[i].IMAGEFILE).c_str(), cost);
       }
     fflush(stdout);
   }
