@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 #include "Modules/Base/Base.h"
@@ -62,6 +63,13 @@ void draw_texture(GLuint texture, float u, float v) {
   glEnd();
 }
 
+// Runs the test TEST of this program again as a child, on the GL that ENV makes, and expects it to pass.
+void expect_child_passes(const std::string& test, const std::vector<std::string>& env) {
+  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer." + test}, "", env);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
 }  // namespace
 
 TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
@@ -108,11 +116,8 @@ TEST(FrameBuffer, CopyHoldsWhatWasDrawn) {
 // are drawn with the coordinates that cover the picture.
 TEST(FrameBuffer, PowerOfTwoTexturesWhereTheGLRefusesOtherSizes) {
   if (getenv("VYR_FB_POWER_OF_TWO")) GTEST_SKIP() << "already the child run";
-  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer.CopyHoldsWhatWasDrawn"}, "",
-                            {"VYR_FB_POWER_OF_TWO=1", "MESA_GL_VERSION_OVERRIDE=1.4",
-                             "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two"});
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  expect_child_passes("CopyHoldsWhatWasDrawn", {"VYR_FB_POWER_OF_TWO=1", "MESA_GL_VERSION_OVERRIDE=1.4",
+                                                 "MESA_EXTENSION_OVERRIDE=-GL_ARB_texture_non_power_of_two"});
 }
 
 // Every pixel of the copy is the picture's, exactly and the right way up, whatever pixel store state the
@@ -179,11 +184,9 @@ TEST(FrameBuffer, CopyIsThePictureExactlyWhateverThePixelStore) {
 
 TEST(FrameBuffer, CopyOnAGLWithoutPixelBuffers) {
   if (getenv("VYR_FB_NO_PIXEL_BUFFERS")) GTEST_SKIP() << "already the child run";
-  ChildResult r = run_child("/proc/self/exe", {"--gtest_filter=FrameBuffer.CopyIsThePictureExactlyWhateverThePixelStore"},
-                            "", {"VYR_FB_NO_PIXEL_BUFFERS=1", "MESA_GL_VERSION_OVERRIDE=2.0",
-                                 "MESA_EXTENSION_OVERRIDE=-GL_ARB_pixel_buffer_object"});
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  expect_child_passes("CopyIsThePictureExactlyWhateverThePixelStore",
+                      {"VYR_FB_NO_PIXEL_BUFFERS=1", "MESA_GL_VERSION_OVERRIDE=2.0",
+                       "MESA_EXTENSION_OVERRIDE=-GL_ARB_pixel_buffer_object"});
 }
 
 TEST(FrameBuffer, DepthCopyMakesADepthTexture) {
