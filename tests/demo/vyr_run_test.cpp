@@ -161,9 +161,15 @@ TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
     _exit(127);
   }
   close(fd);
-  // Wait for the window, let the demo run a few seconds, then press Escape in it.
-  int found = system("timeout 30 xdotool search --sync --onlyvisible --name '^vyr$' >/dev/null 2>&1");
-  EXPECT_EQ(found, 0) << "the window did not appear";
+  // Wait for the window, let the demo run a few seconds, then press Escape in it. xdotool ends with an X
+  // error when a window it looks at goes away during the search (the tests share one display, where
+  // other tests' windows come and go), so the search is repeated until it finds the window, for 30 s.
+  bool found = false;
+  for (int i = 0; i < 300 && !found; ++i) {
+    found = system("xdotool search --onlyvisible --name '^vyr$' >/dev/null 2>&1") == 0;
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(found) << "the window did not appear";
   std::this_thread::sleep_for(std::chrono::seconds(3));
   // Without a window manager the focus change is not always confirmed at once, and a key that goes out
   // before it reaches no window: press Escape again each second until the program is gone (as a user
