@@ -31,7 +31,10 @@ HGLRC wglCreateContext(HDC dc) {
   SDL_Window* prev_win = SDL_GL_GetCurrentWindow();
   SDL_GLContext prev_ctx = SDL_GL_GetCurrentContext();
   SDL_GLContext ctx = SDL_GL_CreateContext(dc->wnd->sdl);
-  if (!ctx) return nullptr;
+  if (!ctx) {
+    report_sdl_failure("the OpenGL context could not be made");
+    return nullptr;
+  }
   // Creating a context does not make it current.
   SDL_GL_MakeCurrent(prev_win, prev_ctx);
   HGLRC rc = new HGLRC__;
@@ -49,7 +52,10 @@ BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
     return TRUE;
   }
   if (!dc || !live(dc->wnd) || dc->wnd->pixel_format == 0) return FALSE;
-  if (SDL_GL_MakeCurrent(dc->wnd->sdl, rc->ctx) != 0) return FALSE;
+  if (SDL_GL_MakeCurrent(dc->wnd->sdl, rc->ctx) != 0) {
+    report_sdl_failure("the OpenGL context could not be made current");
+    return FALSE;
+  }
   current_dc = dc;
   current_rc = rc;
   return TRUE;

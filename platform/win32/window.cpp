@@ -1,5 +1,6 @@
 // The windows of the Win32 subset on SDL2: classes, windows, focus and the cursor. Everything runs on
 // the main thread, as the callers do. See README.md for what each call keeps of its Windows meaning.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <map>
@@ -24,6 +25,11 @@ void shutdown_video() {
 
 }  // namespace
 
+void report_sdl_failure(const char* what) {
+  fprintf(stderr, "win32: %s: %s\n", what, SDL_GetError());
+  fflush(stderr);
+}
+
 bool video_ready() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // A terminating signal ends the process as it would on Windows, rather than becoming an event.
@@ -31,9 +37,10 @@ bool video_ready() {
   choose_rasteriser_threads();
   // Windows need a display: an X11 or Wayland one, unless SDL_VIDEODRIVER names another driver. SDL
   // would otherwise fall back to drivers that draw where nobody sees it.
-  bool ok = false;
+  bool ok = false, tried = false;
   const char* forced = SDL_getenv("SDL_VIDEODRIVER");
   if (forced && *forced) {
+    tried = true;
     ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   } else {
     const char* drivers[][2] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
@@ -41,13 +48,18 @@ bool video_ready() {
       const char* env = SDL_getenv(d[1]);
       if (!env || !*env) continue;
       SDL_SetHint(SDL_HINT_VIDEODRIVER, d[0]);
+      tried = true;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         ok = true;
         break;
       }
     }
   }
-  if (!ok) return false;
+  if (!ok) {
+    if (tried) report_sdl_failure("the display could not be opened");
+    else fprintf(stderr, "win32: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return false;
+  }
   static bool registered = false;
   if (!registered) {
     registered = true;
@@ -98,7 +110,10 @@ bool make_sdl_window(HWND w) {
   if (visual) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
   SDL_Window* sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->w, w->h, flags);
   if (visual) SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
-  if (!sdl) return false;
+  if (!sdl) {
+    report_sdl_failure("the window could not be made");
+    return false;
+  }
   if (w->sdl) SDL_DestroyWindow(w->sdl);
   w->sdl = sdl;
   apply_mode(w);

@@ -39,6 +39,9 @@ void choose_rasteriser_threads();
 bool live(HWND wnd);
 HWND window_of_id(Uint32 id);
 bool make_sdl_window(HWND w);
+// Writes why SDL refused WHAT to standard error ("win32: WHAT: SDL's reason"): the Win32 calls only
+// return 0, and a window or context that cannot be made otherwise leaves no trace of the cause.
+void report_sdl_failure(const char* what);
 
 // display_mode.cpp: shows W full screen in the set mode when it covers the mode, else windowed.
 void apply_mode(HWND w);
