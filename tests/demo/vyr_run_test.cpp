@@ -185,6 +185,9 @@ TEST(VyrRun, EscapeTearsDownAndEndsWithCodeZero) {
       if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+  // The window closes on the press, and xdotool can end on the X error that follows before it releases
+  // the key: release it, or it stays down on the shared display and repeats into the next test's window.
+  (void)!system("xdotool keyup Escape >/dev/null 2>&1");
   EXPECT_TRUE(sent || ended) << "Escape could not be sent";
   if (!ended) {
     kill(pid, SIGKILL);
