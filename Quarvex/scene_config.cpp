@@ -450,3 +450,34 @@ void _QVX_LOADCONFIG(_QVX_SCENE& SCENE, const std::string& NAME) {
   qvx_load_config_file(SCENE, f, NAME);
   fclose(f);
 }
+
+qvx_config_kind qvx_config_property_kind(const std::string& section, const std::string& property) {
+  if (section == "camera")
+    return property == "camerafov" || property == "cameranear" || property == "camerafar" ? qvx_config_kind::real
+                                                                                           : qvx_config_kind::unknown;
+  const Key* keys = nullptr;
+  size_t count = 0;
+  if (section == "material") {
+    keys = kMaterialKeys;
+    count = sizeof kMaterialKeys / sizeof kMaterialKeys[0];
+  } else if (section == "object") {
+    keys = kObjectKeys;
+    count = sizeof kObjectKeys / sizeof kObjectKeys[0];
+  } else if (section == "light") {
+    keys = kLightKeys;
+    count = sizeof kLightKeys / sizeof kLightKeys[0];
+  }
+  for (size_t i = 0; i < count; i++) {
+    if (property != keys[i].property) continue;
+    switch (keys[i].kind) {
+      case Kind::real: return qvx_config_kind::real;
+      case Kind::integer:
+      case Kind::bytemod: return qvx_config_kind::integer;
+      case Kind::byte: return qvx_config_kind::byte;
+      case Kind::boolean: return qvx_config_kind::boolean;
+      case Kind::vector: return qvx_config_kind::vector;
+      case Kind::text: return qvx_config_kind::text;
+    }
+  }
+  return qvx_config_kind::unknown;
+}

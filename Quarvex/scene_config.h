@@ -21,3 +21,9 @@ bool qvx_save_config_file(const _QVX_SCENE& SCENE, FILE* file);
 void _QVX_LOADCONFIG(_QVX_SCENE& SCENE, const std::string& NAME);
 // The same from an open stream (not closed here); NAME names it in the log.
 void qvx_load_config_file(_QVX_SCENE& SCENE, FILE* file, const std::string& NAME);
+
+// The kind of value a property takes, for callers that check a file before applying it: SECTION is
+// "camera" (properties "camerafov", "cameranear", "camerafar"), "material", "object" or "light";
+// unknown for a property the section does not have. Integers kept modulo 256 count as integers.
+enum class qvx_config_kind { unknown, real, integer, byte, boolean, vector, text };
+qvx_config_kind qvx_config_property_kind(const std::string& section, const std::string& property);

@@ -45,10 +45,8 @@ void put(std::vector<uint8_t>& b, const T& v) {
   b.insert(b.end(), p, p + sizeof v);
 }
 
-}  // namespace
-
-std::string write_gltf_cube(const std::string& dir, int point_lights, bool directional) {
-  write_red_png(dir);
+// The cube's positions, normals, texture coordinates and indices: 840 bytes at offsets 0, 288, 576, 768.
+std::vector<uint8_t> cube_buffer() {
   std::vector<uint8_t> bin;
   std::vector<float> pos, nrm, uv;
   std::vector<uint16_t> idx;
@@ -69,6 +67,26 @@ std::string write_gltf_cube(const std::string& dir, int point_lights, bool direc
   for (float x : nrm) put(bin, x);   // 288: 288 bytes
   for (float x : uv) put(bin, x);    // 576: 192 bytes
   for (uint16_t i : idx) put(bin, i);  // 768: 72 bytes
+  return bin;
+}
+
+std::string number(float v) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "%.9g", double(v));
+  return buf;
+}
+
+std::string numbers(const float* v, int n) {
+  std::string out = "[";
+  for (int i = 0; i < n; ++i) out += (i ? ", " : "") + number(v[i]);
+  return out + "]";
+}
+
+}  // namespace
+
+std::string write_gltf_cube(const std::string& dir, int point_lights, bool directional) {
+  write_red_png(dir);
+  std::vector<uint8_t> bin = cube_buffer();
   for (float t : {0.f, 1.f, 2.f}) put(bin, t);  // 840: 12 bytes
   for (float x : {0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f}) put(bin, x);  // 852: 36 bytes
   write_file(dir + "/cube.bin", bin.data(), bin.size());
@@ -267,4 +285,49 @@ std::string write_fbx_cube(const std::string& dir) {
   text.insert(objects + 12, camera);
   write_text(out, text);
   return out;
+}
+
+std::string write_gltf_view(const std::string& dir, const GltfCamera& c) {
+  std::vector<uint8_t> bin = cube_buffer();
+  for (float t : {0.f, 1.f}) put(bin, t);             // 840: 8 bytes
+  for (float q : c.rotation) put(bin, q);             // 848: 32 bytes
+  for (float q : c.end_rotation) put(bin, q);
+  write_file(dir + "/view.bin", bin.data(), bin.size());
+  const std::string aspect = c.aspect > 0 ? ", \"aspectRatio\": " + number(c.aspect) : "";
+  std::string json = R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0, 1]}],
+  "nodes": [
+    {"name": "cube", "mesh": 0},
+    {"name": "rig", "children": [2], "translation": )" + numbers(c.parent_translation, 3) +
+                     ", \"rotation\": " + numbers(c.parent_rotation, 4) + R"(},
+    {"name": "lens", "camera": 0, "translation": )" + numbers(c.translation, 3) +
+                     ", \"rotation\": " + numbers(c.rotation, 4) + R"(}
+  ],
+  "cameras": [{"name": "lens", "type": "perspective", "perspective": {"yfov": )" + number(c.yfov) + aspect + R"(, "znear": 0.1, "zfar": 100}}],
+  "meshes": [{"name": "cube", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2, "material": 0}]}],
+  "materials": [{"name": "red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1], "metallicFactor": 0}}],
+  "buffers": [{"uri": "view.bin", "byteLength": 880}],
+  "bufferViews": [
+    {"buffer": 0, "byteOffset": 0, "byteLength": 288},
+    {"buffer": 0, "byteOffset": 288, "byteLength": 288},
+    {"buffer": 0, "byteOffset": 768, "byteLength": 72},
+    {"buffer": 0, "byteOffset": 840, "byteLength": 8},
+    {"buffer": 0, "byteOffset": 848, "byteLength": 32}
+  ],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 24, "type": "VEC3", "min": [-1, -1, -1], "max": [1, 1, 1]},
+    {"bufferView": 1, "componentType": 5126, "count": 24, "type": "VEC3"},
+    {"bufferView": 2, "componentType": 5123, "count": 36, "type": "SCALAR"},
+    {"bufferView": 3, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "VEC4"}
+  ])";
+  if (c.animated)
+    json += R"(,
+  "animations": [{"name": "turn", "channels": [{"sampler": 0, "target": {"node": 2, "path": "rotation"}}],
+                  "samplers": [{"input": 3, "output": 4, "interpolation": "LINEAR"}]}])";
+  json += "\n}\n";
+  write_text(dir + "/view.gltf", json);
+  return dir + "/view.gltf";
 }

@@ -21,3 +21,22 @@ std::string write_obj_cube(const std::string& dir);
 // library's exporter, with the cube's camera added (the exporter writes none). Returns the path of the
 // .fbx file, empty when it could not be made.
 std::string write_fbx_cube(const std::string& dir);
+
+// A glTF camera for write_gltf_view: node "lens" at TRANSLATION turned by ROTATION (a quaternion x, y,
+// z, w), the child of node "rig" at PARENT_TRANSLATION turned by PARENT_ROTATION. When ANIMATED, the
+// lens's rotation is a track from ROTATION at 0 s to END_ROTATION at 1 s. ASPECT 0 leaves the
+// aspectRatio out of the file.
+struct GltfCamera {
+  float translation[3] = {0, 0, 0};
+  float rotation[4] = {0, 0, 0, 1};
+  float parent_translation[3] = {0, 0, 0};
+  float parent_rotation[4] = {0, 0, 0, 1};
+  float yfov = 0.8f;
+  float aspect = 0;
+  bool animated = false;
+  float end_rotation[4] = {0, 0, 0, 1};
+};
+
+// Writes DIR/view.gltf and DIR/view.bin: a plain red cube spanning -1..1 on each axis at the origin
+// (no texture, no light), seen by CAMERA. Returns the path of the .gltf file.
+std::string write_gltf_view(const std::string& dir, const GltfCamera& camera);

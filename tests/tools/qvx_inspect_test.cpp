@@ -3,10 +3,13 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <stb/stb_image.h>
 
 #include "Quarvex/scene_chunks.h"
 #include "scene/qvx_fixture.h"
@@ -160,6 +163,127 @@ TEST(QvxDump, WritesTheEnginesMeshDump) {
   EXPECT_EQ(read_text(base + "v").rfind("obj0\r\n \r\n1 0.0000 0.0000 0.0000\r\n2 1.0000 0.0000 0.0000\r\n", 0), 0u);
 }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Random bytes and an empty file are no scene files: info and dump say so in one line, exit with
+// code 2 and leave no files behind.
+TEST(QvxInspect, FilesThatAreNoSceneFiles) {
+  const std::string dir = temp_path("noscene");
+  mkdir(dir.c_str(), 0755);
+  const std::string random = dir + "/random.qvx", empty = dir + "/empty.qvx";
+  std::string bytes;
+  uint32_t x = 12345;
+  for (int i = 0; i < 4096; ++i) bytes.push_back(char((x = x * 1103515245u + 12345u) >> 24));
+  FILE* f = fopen(random.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  f = fopen(empty.c_str(), "wb");
+  fclose(f);
+  for (const std::string& file : {random, empty})
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"info", file}, {"info", "--json", file}, {"dump", file, "--out", dir + "/mesh."}}) {
+      SCOPED_TRACE(args[0] + " " + args.back());
+      ChildResult r = qvx(args);
+      EXPECT_EQ(r.exit_code, 2);
+      if (args[1] == "--json")
+        EXPECT_EQ(r.output, "qvx: " + file + ": not a scene file\n[]\n");
+      else
+        EXPECT_EQ(r.output, "qvx: " + file + ": not a scene file\n");
+      EXPECT_FALSE(exists(dir + "/mesh.v"));
+      EXPECT_FALSE(exists(dir + "/mesh.f"));
+    }
+}
+
+// `qvx info --json` of a file, with the file's name taken out.
+std::string info_without_name(const std::string& path) {
+  ChildResult r = qvx({"info", "--json", path});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const std::string name = "\"file\": \"" + path + "\"";
+  const size_t at = r.output.find(name);
+  if (at != std::string::npos) r.output.erase(at, name.size());
+  return r.output;
+}
+
+// Written and applied without an edit, the configuration file gives back the same scene: what
+// `qvx info` shows (passes included) and the pictures drawn, for every scene of the content.
+TEST(QvxConfig, UneditedRoundTripKeepsTheScene) {
+  const std::string dir = temp_path("config_round");
+  mkdir(dir.c_str(), 0755);
+  for (const char* name : {"gyar01", "gyar01_cam", "gyar02", "cam3", "robot", "gyar03"}) {
+    SCOPED_TRACE(name);
+    const std::string scene = std::string("3ddata/") + name + ".qvx";
+    const std::string cfg = dir + "/" + name + ".cfg", out = dir + "/" + name + ".qvx";
+    ChildResult r = qvx({"config", scene, "--write", cfg});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    r = qvx({"config", scene, "--apply", cfg, "--out", out});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(info_without_name(out), info_without_name(scene));
+  }
+  // The passes and blends the engine's proposals would change show in the picture (the window glass
+  // of gyar01): the same frame from both files, seen from the viewer's orbit.
+  const std::string a = dir + "/before.png", b = dir + "/after.png";
+  for (const auto& shot : {std::make_pair(std::string("3ddata/gyar01.qvx"), a), std::make_pair(dir + "/gyar01.qvx", b)}) {
+    ChildResult r = qvx({"view", shot.first, "--at", "200", "--frames", "1", "--shot", shot.second, "--textures", "textures"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+  }
+  // Below the viewer's status line, which shows the frame rate.
+  int w = 0, h = 0, comp = 0, w2 = 0, h2 = 0;
+  unsigned char* pa = stbi_load(a.c_str(), &w, &h, &comp, 3);
+  unsigned char* pb = stbi_load(b.c_str(), &w2, &h2, &comp, 3);
+  ASSERT_TRUE(pa != nullptr && pb != nullptr);
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+  ASSERT_EQ(w2, w);
+  ASSERT_EQ(h2, h);
+  const size_t skip = size_t(40) * w * 3, all = size_t(w) * h * 3;
+  size_t differ = 0;
+  for (size_t i = skip; i < all; ++i) differ += pa[i] != pb[i];
+  EXPECT_EQ(differ, 0u);
+  stbi_image_free(pa);
+  stbi_image_free(pb);
+}
+
+// Lines that can't be applied are reported with their line numbers, exit code 1, and nothing is
+// written; lines of the file as written are left alone even where the reader could not parse them.
+TEST(QvxConfig, LinesThatCannotBeAppliedAreReported) {
+  SampleFile f;
+  const std::string cfg = f.dir + "/faults.cfg", out = f.dir + "/faults.qvx";
+  ChildResult r = qvx({"config", f.path, "--write", cfg});
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const std::string written = read_text(cfg);
+  const size_t lines = size_t(std::count(written.begin(), written.end(), '\n'));
+  struct Case {
+    std::string line, report;
+  } cases[] = {
+      {"object(nosuch).visible=0", "the scene has no object named \"nosuch\""},
+      {"material(mat0).colour=1", "unknown material property \"colour\""},
+      {"light(light0).pos=1,2", "light pos: \"1,2\" is not three numbers joined by commas"},
+      {"object(obj1).passno=x", "object passno: \"x\" is not a whole number"},
+      {"object(obj1).visible=TRUE", "object visible: \"TRUE\" is not 0 or 1"},
+      {"camerafov=wide", "camerafov: \"wide\" is not a number"},
+      {"material(mat0).transparency=0.5x", "material transparency: \"0.5x\" is not a number"},
+      {"object(obj0).material=7", "object material: the scene has no material 7"},
+      {"lens=3", "unknown key \"lens\""},
+  };
+  std::string text = written, want;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    text += cases[i].line + "\r\n";
+    want += "qvx config: " + cfg + ":" + std::to_string(lines + i + 1) + ": " + cases[i].report + "\n";
+  }
+  want += "qvx config: 9 lines of " + cfg + " can't be applied; " + out + " not written\n";
+  FILE* w = fopen(cfg.c_str(), "wb");
+  fwrite(text.data(), 1, text.size(), w);
+  fclose(w);
+  r = qvx({"config", f.path, "--apply", cfg, "--out", out});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.output, want);
+  EXPECT_FALSE(exists(out));
+}
+
 // A configuration file written from a scene, edited and applied, changes exactly what it says.
 TEST(QvxConfig, WriteEditApply) {
   SampleFile f;
@@ -170,18 +294,20 @@ TEST(QvxConfig, WriteEditApply) {
   EXPECT_EQ(text.compare(0, 23, "# Quarvex config file\r\n"), 0);
   ASSERT_NE(text.find("camerafov=0.9000\r\n"), std::string::npos);
   text.replace(text.find("camerafov=0.9000"), 16, "camerafov=0.5000");
-  text += "object(obj1).visible=0\r\nobject(obj1).passno=x\r\n";
+  text += "object(obj1).visible=0\r\nobject(obj0).passno=3\r\n";
   FILE* w = fopen(cfg.c_str(), "wb");
   fwrite(text.data(), 1, text.size(), w);
   fclose(w);
 
   r = qvx({"config", f.path, "--apply", cfg, "--out", out});
   ASSERT_EQ(r.exit_code, 0) << r.output;
-  // The line the reader can't use is reported and skipped.
-  EXPECT_NE(r.output.find("qvx config: Config file (" + cfg + ") line "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output, "");
   r = qvx({"info", "--json", out});
   EXPECT_NE(r.output.find("\"fov\": 0.5,"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("\"name\": \"obj1\", \"vertices\": 4, \"faces\": 2, \"material\": 1, \"passno\": 1, \"visible\": false"),
+  EXPECT_NE(r.output.find("\"name\": \"obj0\", \"vertices\": 4, \"faces\": 2, \"material\": 0, \"passno\": 3, \"visible\": true"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("\"name\": \"obj1\", \"vertices\": 4, \"faces\": 2, \"material\": 1, \"passno\": 2, \"visible\": false"),
             std::string::npos)
       << r.output;
 }

@@ -1,6 +1,8 @@
 // What the subcommands share: the command line, the Base services module, the log capture, loading
 // a scene through the engine and finding its textures.
 #include <errno.h>
+#include <signal.h>
+#include <unistd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -58,6 +60,54 @@ Args parse_args(const std::string& sub, int argc, char** argv, int first, const 
     }
   }
   return a;
+}
+
+namespace {
+// The temporary files being written, for the interruption handler: fixed buffers it can read safely.
+char g_temps[4][4096];
+
+void on_interrupt(int) {
+  for (char* t : g_temps)
+    if (t[0] != 0) unlink(t);
+  _exit(exit_interrupted);
+}
+}  // namespace
+
+void handle_interruptions() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+Replacement::Replacement(const std::string& path, const std::string& temp)
+    : path_(path_resolve(path.c_str())), temp_(temp.empty() ? path_ + ".partial" : path_resolve(temp.c_str())) {
+  for (int i = 0; i < 4 && slot_ < 0; ++i)
+    if (g_temps[i][0] == 0 && temp_.size() < sizeof g_temps[i]) {
+      // The signals wait while the slot is filled, so the handler never sees half a name.
+      sigset_t block, old;
+      sigemptyset(&block);
+      for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, sig);
+      sigprocmask(SIG_BLOCK, &block, &old);
+      memcpy(g_temps[i], temp_.c_str(), temp_.size() + 1);
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+      slot_ = i;
+    }
+}
+
+Replacement::~Replacement() {
+  if (!done_) unlink(temp_.c_str());
+  if (slot_ >= 0) g_temps[slot_][0] = 0;
+}
+
+bool Replacement::commit() {
+  done_ = true;
+  const bool ok = rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) unlink(temp_.c_str());
+  if (slot_ >= 0) g_temps[slot_][0] = 0;
+  return ok;
 }
 
 void start_base() {
@@ -126,6 +176,10 @@ std::vector<std::string> load_scene(const std::string& path, _QVX_SCENE& scene, 
     lines.erase(std::remove(lines.begin(), lines.end(), upload), lines.end());
   }
   return lines;
+}
+
+void require_scene(const std::string& path, const _QVX_SCENE& scene) {
+  if (scene.MAJORVERSION == 0) throw ToolError{path + ": not a scene file"};
 }
 
 namespace {

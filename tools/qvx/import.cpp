@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -31,6 +32,38 @@ namespace qvxtool {
 namespace {
 
 void warn(const std::string& text) { fprintf(stderr, "qvx import: warning: %s\n", text.c_str()); }
+void note(const std::string& text) { fprintf(stderr, "qvx import: note: %s\n", text.c_str()); }
+
+// What the folder holds at a texture's path: nothing, the same bytes, or something else (another
+// file, a folder, or a file that can't be read, which is left alone too). Letter case is matched as
+// the engine opens files.
+enum class Existing { none, same, other };
+Existing existing(const std::string& path, const std::vector<unsigned char>& bytes) {
+  const std::string real = path_resolve(path.c_str());
+  struct stat st;
+  if (lstat(real.c_str(), &st) != 0) return errno == ENOENT ? Existing::none : Existing::other;
+  if (!S_ISREG(st.st_mode) || size_t(st.st_size) != bytes.size()) return Existing::other;
+  FILE* f = fopen(real.c_str(), "rb");
+  if (f == nullptr) return Existing::other;
+  std::vector<unsigned char> there(bytes.size() + 1);
+  const size_t n = fread(there.data(), 1, there.size(), f);
+  fclose(f);
+  return n == bytes.size() && std::equal(bytes.begin(), bytes.end(), there.begin()) ? Existing::same : Existing::other;
+}
+
+// Creates PATH with BYTES, written beside it first: a file that appeared there meanwhile is not
+// touched, and nothing half-written is left.
+void write_new(const std::string& path, const std::vector<unsigned char>& bytes) {
+  Replacement file(path);
+  FILE* o = fopen(file.temp().c_str(), "wb");
+  if (o == nullptr) throw ToolError{"import: cannot write " + path + ": " + strerror(errno), exit_failed};
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), o) == bytes.size();
+  if (fclose(o) != 0) ok = false;
+  if (!ok) throw ToolError{"import: cannot write " + path, exit_failed};
+  // A hard link never replaces a file; the temporary name goes with the Replacement.
+  if (link(file.temp().c_str(), path.c_str()) != 0)
+    throw ToolError{"import: cannot write " + path + ": " + strerror(errno), exit_failed};
+}
 
 // Names address records in the configuration file as "object(NAME).property": the characters that
 // end a name or a key there are replaced, so every imported record can be configured.
@@ -298,20 +331,35 @@ std::string Importer::texture_file(const std::string& source, const std::string&
     rgba.assign(px, px + size_t(w) * h * 4);
     stbi_image_free(px);
   }
-  if (!rgba.empty()) ext = "png";
-  // A name already taken by another source gets a number.
-  std::string file = name + "." + ext;
-  for (int k = 2; texture_names_.count(lower(file)); ++k) file = name + "_" + std::to_string(k) + "." + ext;
-  const std::string dest = textures_ + "/" + file;
-  bool ok;
   if (!rgba.empty()) {
-    ok = stbi_write_png(dest.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-  } else {
-    FILE* o = fopen(dest.c_str(), "wb");
-    ok = o != nullptr && fwrite(bytes.data(), 1, bytes.size(), o) == bytes.size();
-    if (o != nullptr && fclose(o) != 0) ok = false;
+    // Encoded here, so that the bytes can be compared with a file already in the folder.
+    ext = "png";
+    bytes.clear();
+    auto collect = [](void* to, void* data, int n) {
+      auto* out = static_cast<std::vector<unsigned char>*>(to);
+      out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + n);
+    };
+    if (stbi_write_png_to_func(collect, &bytes, w, h, 4, rgba.data(), w * 4) == 0)
+      throw ToolError{"import: cannot encode " + source + " as PNG"};
   }
-  if (!ok) throw ToolError{"import: cannot write " + dest};
+  // A file of the folder is never replaced: other scenes (the demo's own, in the run tree) may use
+  // it. A file with the same bytes is used as it is; one with other bytes keeps its name, and this
+  // texture takes the first free one with a number.
+  std::string file;
+  for (int k = 1;; ++k) {
+    file = k == 1 ? name + "." + ext : name + "_" + std::to_string(k) + "." + ext;
+    const std::string dest = textures_ + "/" + file;
+    const Existing there = existing(dest, bytes);
+    if (there == Existing::same) {
+      note(who + ": texture " + file + " is already in " + textures_ + " with the same content; used as it is");
+      break;
+    }
+    if (there == Existing::other) continue;
+    write_new(dest, bytes);
+    if (k > 1)
+      note(who + ": " + textures_ + "/" + name + "." + ext + " holds another image; the texture is written as " + file);
+    break;
+  }
   texture_names_.insert(lower(file));
   return copied_[source] = file;
 }
@@ -528,26 +576,44 @@ void Importer::camera() {
     fprintf(stderr, "qvx import: the model has no camera; one framing it was added\n");
   } else {
     const aiCamera* cam = sc_->mCameras[0];
-    const float aspect = cam->mAspect > 0 ? cam->mAspect : 4.f / 3.f;
-    // The library gives the whole horizontal angle; the engine's lens keeps the vertical one. Its glTF
-    // reader makes the horizontal angle as the file's vertical angle times the aspect ratio, which is
-    // undone exactly; for the other formats the angle is converted through the aspect ratio.
     const std::string ext = extension(model_);
-    if (ext == "gltf" || ext == "glb")
-      cam_fov_ = cam->mHorizontalFOV / aspect;
+    const bool gltf = ext == "gltf" || ext == "glb";
+    // The engine's lens keeps the vertical angle (CAMFOV, radians) and draws 4:3 whatever the file's
+    // aspect ratio. The library's glTF reader stores the file's vertical angle times the aspect ratio
+    // as the horizontal one, or the vertical angle itself when the file gives no aspect ratio (the
+    // library's aspect is then 0): both are undone exactly. For the other formats the library gives
+    // the whole horizontal angle, converted through the aspect ratio.
+    if (gltf)
+      cam_fov_ = cam->mAspect > 0 ? cam->mHorizontalFOV / cam->mAspect : cam->mHorizontalFOV;
     else
-      cam_fov_ = 2 * atanf(tanf(cam->mHorizontalFOV / 2) / aspect);
+      cam_fov_ = 2 * atanf(tanf(cam->mHorizontalFOV / 2) / (cam->mAspect > 0 ? cam->mAspect : 4.f / 3.f));
     const float scale = aiVector3D(frame_.m.a1, frame_.m.b1, frame_.m.c1).Length();
     cam_near_ = cam->mClipPlaneNear * scale;
     cam_far_ = cam->mClipPlaneFar * scale;
     std::vector<std::pair<int32_t, double>> keys = frames_of(key_times(node));
     if (keys.empty()) keys.push_back({0, -1});
+    // A glTF camera stands at its node's origin and looks down the node's -Z. The library's glTF
+    // reader also copies the node's translation into the camera's own position, which the node's
+    // transformation already holds: taken again, it would move the eye a second time.
+    const aiVector3D local_eye = gltf ? aiVector3D(0, 0, 0) : cam->mPosition;
+    bool rolled = false;
     for (const auto& key : keys) {
       const aiMatrix4x4 w = world(node, key.second);
-      const _QVX_VECTOR eye = frame_.point(w * cam->mPosition);
+      const _QVX_VECTOR eye = frame_.point(w * local_eye);
       _QVX_VECTOR dir = frame_.direction(aiMatrix3x3(w) * cam->mLookAt);
       const float len = sqrtf(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
       if (len > 0) dir = {dir.X / len, dir.Y / len, dir.Z / len};
+      // The engine's camera keeps Z up: a camera turned about its view line, or looking straight up
+      // or down, can't be carried over as it is.
+      const _QVX_VECTOR up = frame_.direction(aiMatrix3x3(w) * cam->mUp);
+      const _QVX_VECTOR side{dir.Y, -dir.X, 0};  // dir x Z
+      const float side_len = sqrtf(side.X * side.X + side.Y * side.Y);
+      const float up_len = sqrtf(up.X * up.X + up.Y * up.Y + up.Z * up.Z);
+      if (!rolled && (side_len < 1e-3f || (up_len > 0 && fabsf(up.X * side.X + up.Y * side.Y) / (side_len * up_len) > 1e-3f))) {
+        warn(std::string("camera ") + cam->mName.C_Str() +
+             ": its turn about the view line is not carried over (the engine's camera keeps Z up)");
+        rolled = true;
+      }
       // The target lies on the view line, as far off as the model's centre.
       const float dist = std::max(size * 0.1f, (centre.X - eye.X) * dir.X + (centre.Y - eye.Y) * dir.Y +
                                                    (centre.Z - eye.Z) * dir.Z);
@@ -649,10 +715,11 @@ void Importer::run(const std::string& out, const std::string& name) {
     o.NEIGHBOUR = neighbours_[i].data();
     _QVX_CALCNEIGHBOURS(o);
   }
+  Replacement file(out);
   LogCapture cap;
-  const bool ok = _QVX_SAVESCENE(s, out);
+  const bool ok = _QVX_SAVESCENE(s, file.temp()) && file.commit();
   std::vector<std::string> lines = cap.stop();
-  if (!ok) throw ToolError{"import: " + (lines.empty() ? "cannot write " + out : lines[0])};
+  if (!ok) throw ToolError{"import: " + (lines.empty() ? "cannot write " + out : lines[0]), exit_failed};
   int64_t faces = 0, verts = 0;
   for (const _QVX_OBJECT& o : objs_) faces += o.FACES, verts += o.VERTICES;
   int32_t lights = 0;

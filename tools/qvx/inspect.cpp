@@ -1,5 +1,5 @@
-// qvx info, check, dump and config: what a scene file holds, what is wrong with it, its meshes as
-// text, and its configuration file, all through the engine's own loader and scene operations.
+// qvx info, check and dump: what a scene file holds, what is wrong with it and its meshes as text,
+// all through the engine's own loader and scene operations.
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -7,7 +7,6 @@
 #include <set>
 
 #include "Quarvex/scene_chunks.h"
-#include "Quarvex/scene_config.h"
 #include "Quarvex/scene_textures.h"
 #include "path_open.h"
 #include "tools/qvx/qvx.h"
@@ -215,6 +214,7 @@ int cmd_info(int argc, char** argv) {
     _QVX_SCENE s;
     try {
       std::vector<std::string> repairs = load_scene(file, s);
+      require_scene(file, s);
       Info in = gather(file, s, repairs.size());
       if (json)
         out.push_back(info_json(in, s));
@@ -277,42 +277,16 @@ int cmd_dump(int argc, char** argv) {
   }
   _QVX_SCENE s;
   load_scene(file, s);
+  require_scene(file, s);
+  // Both files are written under temporary names first: a failure leaves neither behind half-written.
+  const std::string temp = base + "partial.";
+  Replacement v(base + "v", temp + "v"), f(base + "f", temp + "f");
   LogCapture cap;
-  _QVX_DUMPMESH(s, base);
+  _QVX_DUMPMESH(s, temp);
   std::vector<std::string> lines = cap.stop();
-  if (!lines.empty()) throw ToolError{"dump: " + lines[0]};
+  if (!lines.empty()) throw ToolError{"dump: " + lines[0], exit_failed};
+  if (!v.commit() || !f.commit()) throw ToolError{"dump: cannot write " + base + "v and " + base + "f", exit_failed};
   printf("%sv\n%sf\n", base.c_str(), base.c_str());
-  return exit_ok;
-}
-
-int cmd_config(int argc, char** argv) {
-  Args a = parse_args("config", argc, argv, 2, {"write", "apply", "out"}, {});
-  if (a.files.size() != 1) throw ToolError{"config: give exactly one scene file (qvx config --help)"};
-  if (a.has("write") == a.has("apply")) throw ToolError{"config: give either --write CFG or --apply CFG --out NEW.qvx"};
-  if (a.has("apply") && !a.has("out")) throw ToolError{"config: --apply needs --out NEW.qvx"};
-  if (a.has("write") && a.has("out")) throw ToolError{"config: --out goes with --apply"};
-  const std::string file = a.files[0];
-  _QVX_SCENE s;
-  load_scene(file, s);
-  if (a.has("write")) {
-    const std::string cfg = a.get("write");
-    FILE* f = path_fopen(cfg.c_str(), "wb");
-    if (f == nullptr) throw ToolError{"config: cannot create " + cfg};
-    bool ok = qvx_save_config_file(s, f);
-    if (fclose(f) != 0) ok = false;
-    if (!ok) throw ToolError{"config: cannot write " + cfg};
-    return exit_ok;
-  }
-  const std::string cfg = a.get("apply"), out = a.get("out");
-  require_readable(cfg);
-  LogCapture cap;
-  _QVX_LOADCONFIG(s, cfg);
-  // Lines the reader could not use are reported and skipped, as the engine does.
-  for (const std::string& l : cap.stop()) fprintf(stderr, "qvx config: %s\n", l.c_str());
-  LogCapture save_cap;
-  const bool saved = _QVX_SAVESCENE(s, out);
-  std::vector<std::string> lines = save_cap.stop();
-  if (!saved) throw ToolError{"config: " + (lines.empty() ? "cannot write " + out : lines[0])};
   return exit_ok;
 }
 

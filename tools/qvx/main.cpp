@@ -1,7 +1,10 @@
 // qvx: inspect, check, dump, configure, view and import scene files.
 //   qvx <subcommand> [arguments]     qvx <subcommand> --help
-// Exit codes: 0 done, 1 `check` found something, 2 a bad command line or an input that can't be used.
+// Exit codes: 0 done, 1 failed while running (`check` found something, an output could not be written,
+// configuration lines that can't be applied), 2 a bad command line or an input that can't be used,
+// 130 interrupted.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -35,8 +38,12 @@ const Sub kSubs[] = {
     {"config", qvxtool::cmd_config,
      "usage: qvx config FILE --write CFG\n"
      "       qvx config FILE --apply CFG --out NEW.qvx\n"
-     "  --write writes the scene's configuration file (camera lens, materials, objects, lights);\n"
-     "  --apply applies a configuration file to the scene and writes the result as NEW.qvx.\n"},
+     "  --write writes the scene's configuration file (camera lens, materials, objects, lights), with\n"
+     "  each object's pass and each material's blend as the scene has them after the engine's proposals;\n"
+     "  --apply applies a configuration file to the scene and writes the result as NEW.qvx: a file\n"
+     "  written by --write and applied unedited gives back the same scene. A line naming no record or\n"
+     "  no known property, or without a number where one belongs, is reported with its line number\n"
+     "  and nothing is written (exit code 1).\n"},
     {"import", qvxtool::cmd_import,
      "usage: qvx import MODEL --out FILE.qvx [--textures DIR] [--scale S] [--fps F]\n"
      "  Turns a glTF 2.0 (.gltf, .glb), OBJ/MTL or FBX model into a scene file: meshes become objects\n"
@@ -47,24 +54,30 @@ const Sub kSubs[] = {
      "  textures/ beside FILE.qvx, or beside its folder when that is 3ddata/. Whatever can't be carried\n"
      "  over is one warning line each on standard error.\n"},
     {"view", qvxtool::cmd_view,
-     "usage: qvx view FILE [--camera] [--textures DIR] [--fps F] [--frames N] [--shot PNG]\n"
+     "usage: qvx view FILE [--camera] [--textures DIR] [--fps F] [--at FRAME] [--frames N] [--shot PNG]\n"
      "  A window drawing the scene through the engine's passes. Left mouse button: orbit; wheel: zoom;\n"
      "  C: the file's camera or the orbit (--camera starts with the file's camera); Space: play or\n"
      "  pause the tracks (F frames per second, 30); Home: frame 0; Escape or Q: quit. The line at the\n"
      "  top shows the frame and the objects and faces drawn. --frames N quits after N frames, --shot\n"
-     "  saves the last one as PNG. Textures are found as qvx check finds them. Needs a display.\n"},
+     "  saves the last one as PNG; --at FRAME starts paused at that frame. Textures are found as qvx\n"
+     "  check finds them. Needs a display.\n"},
 };
 
 void usage(FILE* to) {
   fprintf(to,
           "usage: qvx <subcommand> [arguments]\n"
           "subcommands: info, check, dump, config, import, view (qvx <subcommand> --help for each)\n"
-          "exit codes: 0 done, 1 check found something, 2 bad command line or unusable input\n");
+          "exit codes: 0 done, 1 failed while running (check found something), 2 bad command line or unusable\n"
+          "input, 130 interrupted\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A missing module is a message on standard error and exit code 1, never a dialog that waits for
+  // a click: the tool runs from terminals and scripts.
+  setenv("VYR_NO_DIALOG", "1", 1);
+  qvxtool::handle_interruptions();
   if (argc < 2) {
     usage(stderr);
     return qvxtool::exit_usage;
@@ -85,7 +98,7 @@ int main(int argc, char** argv) {
       return s.run(argc, argv);
     } catch (const qvxtool::ToolError& e) {
       fprintf(stderr, "qvx: %s\n", e.what.c_str());
-      return qvxtool::exit_usage;
+      return e.code;
     }
   }
   fprintf(stderr, "qvx: unknown subcommand %s (qvx --help)\n", sub.c_str());

@@ -10,13 +10,16 @@
 
 namespace qvxtool {
 
-// Exit codes of every subcommand.
-enum { exit_ok = 0, exit_findings = 1, exit_usage = 2 };
+// Exit codes of every subcommand: done; failed while running (`check` found something, an output
+// could not be written, a configuration file has lines that can't be applied); a bad command line or
+// an input that can't be used; interrupted (Ctrl-C, TERM, HUP).
+enum { exit_ok = 0, exit_failed = 1, exit_findings = 1, exit_usage = 2, exit_interrupted = 130 };
 
-// Thrown for a bad command line or an input that cannot be used: main prints "qvx: " + what as one
-// line and exits with code 2.
+// Thrown for a bad command line or an input that cannot be used (CODE 2), or a failure while running
+// (CODE 1): main prints "qvx: " + what as one line and exits with CODE.
 struct ToolError {
   std::string what;
+  int code = exit_usage;
 };
 
 // The command line of one subcommand: positional arguments and options ("--name value" or "--flag").
@@ -31,6 +34,29 @@ struct Args {
 // those that don't. Anything else is a ToolError naming SUB.
 Args parse_args(const std::string& sub, int argc, char** argv, int first, const std::vector<std::string>& valued,
                 const std::vector<std::string>& flags);
+
+// Ctrl-C, TERM and HUP end the run with exit code 130 after removing the temporary files of
+// write_replacing; nothing the tool writes is left half-written. Once, at the start.
+void handle_interruptions();
+
+// A temporary file TEMP beside PATH (PATH + ".partial" unless given) that becomes PATH only through
+// commit(): until then a failure or an interruption leaves whatever was at PATH as it was, and the
+// temporary file is removed (by the destructor, or by the interruption handler).
+class Replacement {
+ public:
+  explicit Replacement(const std::string& path, const std::string& temp = "");
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  const std::string& temp() const { return temp_; }
+  // Renames the temporary file to PATH; false (the temporary file removed) when that fails.
+  bool commit();
+
+ private:
+  std::string path_, temp_;
+  int slot_ = -1;
+  bool done_ = false;
+};
 
 // Loads the Base services module (log, memory) from beside the program, without changing the
 // current directory. Once per process.
@@ -55,6 +81,10 @@ void require_readable(const std::string& path);
 // damaged file) are returned; the line about the GL upload, which a tool without a GL context always
 // gets, is left out when SKIP_UPLOAD_LINE. Throws a ToolError when the file can't be read.
 std::vector<std::string> load_scene(const std::string& path, _QVX_SCENE& scene, bool skip_upload_line = true);
+
+// A file without the version chunk that every scene file starts with (random bytes, an empty file)
+// is no scene file: a ToolError "FILE: not a scene file".
+void require_scene(const std::string& path, const _QVX_SCENE& scene);
 
 // The texture folder for a scene file: DIR when given, else "textures" beside the file, else
 // "textures" beside the file's folder (the run tree's 3ddata/ and textures/), else the first of these.

@@ -92,13 +92,16 @@ bool save_shot(const std::string& path, int w, int h) {
 }  // namespace
 
 int cmd_view(int argc, char** argv) {
-  Args a = parse_args("view", argc, argv, 2, {"textures", "frames", "shot", "fps"}, {"camera"});
+  Args a = parse_args("view", argc, argv, 2, {"textures", "frames", "shot", "fps", "at"}, {"camera"});
   if (a.files.size() != 1) throw ToolError{"view: give exactly one scene file (qvx view --help)"};
   const std::string file = a.files[0];
   require_readable(file);
   const double frame_limit = a.number("frames", 0), fps = a.number("fps", 30);
   if (frame_limit < 0 || frame_limit > 1e9) throw ToolError{"view: --frames must be a count"};
   if (!(fps > 0) || fps > 1e4) throw ToolError{"view: --fps must be a positive number"};
+  // --at: the tracks stand still at that frame (pictures that don't depend on the drawing speed).
+  const double at = a.number("at", 0);
+  if (at < 0 || at > 1e9) throw ToolError{"view: --at must be a frame number of 0 or more"};
   const std::string shot = a.get("shot");
 
   start_base();
@@ -106,7 +109,9 @@ int cmd_view(int argc, char** argv) {
   SYSGLUINIT();
   SYSTLINIT();
   if (GLLIB == nullptr) throw ToolError{"view: the OpenGL library could not be opened"};
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw ToolError{std::string("view: no display: ") + SDL_GetError()};
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    throw ToolError{std::string("view: no display (under Xvfb: scripts/virtual-display qvx view ...): ") + SDL_GetError(),
+                    exit_failed};
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -118,7 +123,7 @@ int cmd_view(int argc, char** argv) {
     const std::string err = SDL_GetError();
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
-    throw ToolError{"view: no window or OpenGL context: " + err};
+    throw ToolError{"view: no window or OpenGL context: " + err, exit_failed};
   }
   GLINITEXT();
   // Software rasterisers take seconds per frame for the largest anisotropic filtering.
@@ -131,6 +136,7 @@ int cmd_view(int argc, char** argv) {
   _QVX_SCENE s;
   memset(&s, 0, sizeof s);
   _QVX_LOADSCENE(s, file);
+  require_scene(file, s);
   _QVX_LOADTEXTURES(s, texture_folder(file, a.get("textures")));
   const bool has_camera = s.CAMPOSKEYS > 0 && s.CAMTARGETKEYS > 0;
   bool own_camera = a.has("camera");
@@ -158,8 +164,8 @@ int cmd_view(int argc, char** argv) {
   OrbitCamera orbit;
   orbit.cam.CAMFOV = 0.8f;
 
-  bool playing = true, quit = false, dragging = false, shot_failed = false;
-  double frame = 0;
+  bool playing = !a.has("at"), quit = false, dragging = false, shot_failed = false;
+  double frame = at;
   long frames_drawn = 0;
   Uint32 last = SDL_GetTicks();
   double shown_fps = 0;
@@ -218,7 +224,10 @@ int cmd_view(int argc, char** argv) {
     draw_text(line, w, h);
     ++frames_drawn;
     const bool last_frame = frame_limit > 0 && frames_drawn >= long(frame_limit);
-    if (last_frame && !shot.empty() && !save_shot(shot, w, h)) shot_failed = true;
+    if (last_frame && !shot.empty()) {
+      Replacement file(shot);  // an interruption leaves no picture half-written
+      if (!save_shot(file.temp(), w, h) || !file.commit()) shot_failed = true;
+    }
     SDL_GL_SwapWindow(win);
     if (last_frame) quit = true;
   }
@@ -226,7 +235,7 @@ int cmd_view(int argc, char** argv) {
   SDL_GL_DeleteContext(ctx);
   SDL_DestroyWindow(win);
   SDL_Quit();
-  if (shot_failed) throw ToolError{"view: cannot write " + shot};
+  if (shot_failed) throw ToolError{"view: cannot write " + shot, exit_failed};
   return exit_ok;
 }
 
