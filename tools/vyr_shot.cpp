@@ -1,6 +1,10 @@
 // vyr_shot: draws single frames of the demo's sequence into PNG files, for looking at the content.
 //   vyr_shot <output directory> <time in ms>...
-// Run it with VYR_BASEDIR pointing at the run tree. It starts the system as the demo does (loading every
+// It finds the run tree as the tools do (VYR_BASEDIR, else beside the program, else the build's run/
+// beside its tools/, else the current directory) from any working directory, and never waits on a
+// dialog: a missing module is one line on standard error and exit code 1. Exit codes: 0 done, 1 failed
+// while running (no run tree, a picture not saved), 2 bad command line, 130 interrupted (Ctrl-C, TERM,
+// HUP; the pictures saved until then are complete). It starts the system as the demo does (loading every
 // scene, camera and overlay), then for each time draws the few frames before it (so
 // particles and frame copies build up as in the running demo), draws the frame at that time and saves
 // it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
@@ -9,9 +13,13 @@
 // VYR_SHOT_LAYERS=<time> what each layer of the overlays of that time's segment costs, drawn alone.
 // VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
 // a memory checker).
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -36,6 +44,7 @@
 #include "demo/units.h"
 #include "demo/window.h"
 #include "ife/ife_draw.h"
+#include "path_open.h"
 #include "ife/ife_load.h"
 #include "sound/sound.h"
 
@@ -72,6 +81,42 @@ bool save_png(const std::string& path) {
   return stbi_write_png(path.c_str(), 800, 600, 3, flipped.data(), 2400) != 0;
 }
 
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_run_tree(const std::string& dir) {
+  struct stat st;
+  return !dir.empty() && stat((dir + "/Modules/Base-w32.so").c_str(), &st) == 0;
+}
+
+// The run tree: VYR_BASEDIR when set; else the program's directory when it holds the Base module;
+// else run/ beside the program's directory (the build tree keeps the tools in tools/); else the
+// current directory when it holds the module. Empty when none does.
+std::string find_run_tree() {
+  if (const char* given = getenv("VYR_BASEDIR"))
+    if (*given) return given;
+  const std::string exe = path_executable_dir();
+  for (const std::string& dir : {exe, exe.empty() ? std::string() : exe + "/../run"})
+    if (is_run_tree(dir)) return dir;
+  char here[4096];
+  if (getcwd(here, sizeof here) != nullptr && is_run_tree(here)) return here;
+  return "";
+}
+
+// 0 while the start-up runs, when an interruption ends the program at once; 1 while frames are
+// drawn, when it is noted and the program ends after the picture being saved; 2 once noted.
+volatile sig_atomic_t g_drawing = 0;
+
+void on_interrupt(int) {
+  if (g_drawing == 1) {
+    g_drawing = 2;
+    return;
+  }
+  _exit(130);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,9 +124,44 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: vyr_shot <output directory> <time in ms>...\n");
     return 2;
   }
+  std::vector<int> times;
+  for (int a = 2; a < argc; a++) {
+    char* end = nullptr;
+    const long t = strtol(argv[a], &end, 10);
+    if (end == argv[a] || *end != 0 || t < 0 || t > 10000000) {
+      fprintf(stderr, "vyr_shot: %s is not a time in milliseconds\n", argv[a]);
+      return 2;
+    }
+    times.push_back(int(t));
+  }
   std::string out = argv[1];
+  if (!is_dir(out)) {
+    fprintf(stderr, "vyr_shot: %s is not a directory\n", out.c_str());
+    return 2;
+  }
+  // The output directory is named from where the program was started; the start-up changes into the
+  // run tree.
+  if (out[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) out = std::string(here) + "/" + out;
+  }
+  const std::string run_tree = find_run_tree();
+  if (run_tree.empty() || chdir(run_tree.c_str()) != 0) {
+    fprintf(stderr,
+            "vyr_shot: no run tree (Modules/Base-w32.so) beside the program, in ../run or here; set VYR_BASEDIR\n");
+    return 1;
+  }
+  setenv("VYR_BASEDIR", run_tree.c_str(), 1);
+  // Messages go to standard error: nobody may be there to click a dialog away.
+  setenv("VYR_NO_DIALOG", "1", 1);
+  // Installed before the window's library starts, which then leaves them in place.
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_interrupt;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
   // The demo's own start-up: units, window, every scene, camera, particle pool and overlay.
   demo_startup();
+  g_drawing = 1;
   // VYR_SHOT_ANISO=1 draws with the driver's largest anisotropic filtering even on a software
   // rasteriser, to see what it costs there.
   if (getenv("VYR_SHOT_ANISO")) _QVX_ANISO = 1;
@@ -208,8 +288,8 @@ int main(int argc, char** argv) {
   }
 
   const int before = getenv("VYR_SHOT_BEFORE") ? std::max(0, atoi(getenv("VYR_SHOT_BEFORE"))) : 15;
-  for (int a = 2; a < argc; a++) {
-    int t = atoi(argv[a]);
+  for (int t : times) {
+    if (g_drawing == 2) break;
     // the frames just before, 20 ms apart, as the running demo would have drawn them
     for (int k = before; k >= 1; k--) {
       DRAWSEGMENT(std::max(0, t - 20 * k));
@@ -228,6 +308,10 @@ int main(int argc, char** argv) {
     FLIPANDPUMP();
   }
   fflush(stdout);
+  if (g_drawing == 2) {
+    fprintf(stderr, "vyr_shot: interrupted\n");
+    status = 130;
+  }
   // The sound device stops before the process ends, as in the program: its mixing thread would
   // otherwise run on into the exit handlers and touch the audio layer's state as it is destroyed.
   SOUNDDONE();

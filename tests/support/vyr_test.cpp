@@ -23,6 +23,9 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     dup2(fd, 1);
     dup2(fd, 2);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    // A child that can't start says so on standard error and ends: no dialog on the tests' display
+    // waits for a click (an entry "VYR_NO_DIALOG=" below takes this back).
+    setenv("VYR_NO_DIALOG", "1", 1);
     for (const std::string& e : env) {
       size_t eq = e.find('=');
       std::string name = e.substr(0, eq);
