@@ -90,4 +90,10 @@ void timeline_draw(int w, int h, const timeline_state& s) {
   }
   view_fill(x_of(bar, s.time) - 1, top - 4, 3, height + 8, now);
   view_text(static_cast<float>(bar.x), top - 7 * text_scale - 10, timeline_text(s), text_scale, white);
+  if (!s.message.empty()) {
+    const uint8_t warning[4] = {255, 200, 120, 255};
+    const float y = top - 2 * (7 * text_scale + 10) - 8;
+    view_fill(0, y - 6, static_cast<float>(w), 7 * text_scale + 12, band);
+    view_text(static_cast<float>(bar.x), y, s.message, text_scale, warning);
+  }
 }

@@ -33,6 +33,7 @@ struct timeline_state {
   bool paused = false;
   bool range = false;
   int32_t range_in = 0, range_out = 0;
+  std::string message;  // a failed load's message, shown above the timeline
 };
 // "1:23.456" for 83456 ms.
 std::string timeline_clock(int32_t time);

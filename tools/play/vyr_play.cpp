@@ -226,6 +226,9 @@ int main(int argc, char** argv) {
       s.range = play_has_range();
       s.range_in = play_range_in();
       s.range_out = play_range_out();
+      // The timeline shows the time; a failed load's message or a reload's note goes above it.
+      s.message = !failed.empty() ? line : (line.empty() ? std::string() : note);
+      line.clear();
       timeline = [s](int ww, int wh, const view_rect&) { timeline_draw(ww, wh, s); };
     }
     view_present(line, timeline);
