@@ -184,13 +184,13 @@ double differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 // Waits for the watcher to report FILE (other files it reports are loaded too) and loads it again;
-// the result of that load, and how long it took from the save.
+// whether that load succeeded, and how long it took from the save.
 bool reload_when_seen(play_watch& watch, const std::string& file, double& seconds) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 1000; ++i) {
     bool seen = false, result = true;
     for (const std::string& f : watch.poll(SDL_GetTicks())) {
-      bool ok = reload_file(f);
+      bool ok = reload_file(f) == reload_result::loaded;
       if (f == file) {
         seen = true;
         result = ok;
@@ -257,6 +257,7 @@ TEST(PlayerWatch, SavedFilesLoadAgain) {
   const std::string moved = read_file("3ddata/moved.qvx");
   unlink("3ddata/moved.qvx");
   watch.poll(SDL_GetTicks(), 0);
+  EXPECT_EQ(reload_file("3ddata/moved.qvx"), reload_result::unused) << "not one of the sequence's files";
   save_file("3ddata/gyar03.qvx", moved);
   EXPECT_TRUE(reload_when_seen(watch, "3ddata/gyar03.qvx", seconds));
   printf("scene reloaded %.3f s after the save\n", seconds);

@@ -136,14 +136,14 @@ bool load_scene(_QVX_SCENE& fresh, const std::string& file, std::string& message
   return false;
 }
 
-bool reload_scene(const std::string& file, const char* slot_file) {
+reload_result reload_scene(const std::string& file, const char* slot_file) {
   std::string message;
   for (const scene_slot& slot : scene_slots) {
     if (strcmp(slot.file, slot_file) != 0) continue;
     _QVX_SCENE fresh;
     if (!load_scene(fresh, slot_file, message)) {
       set_failure(file, message);
-      return false;
+      return reload_result::failed;
     }
     _QVX_SCENE& old = *slot.scene;
     // The new textures are asked for before the old ones go, so that a texture both use stays loaded.
@@ -157,24 +157,24 @@ bool reload_scene(const std::string& file, const char* slot_file) {
     old = fresh;
   }
   clear_failure(file);
-  return true;
+  return reload_result::loaded;
 }
 
-bool reload_overlay(const std::string& file, const overlay_slot& slot) {
+reload_result reload_overlay(const std::string& file, const overlay_slot& slot) {
   ife_interface fresh;
   memset(&fresh, 0, sizeof fresh);
   ife_status s = ife_load(fresh, slot.file, "Textures");
   if (!s.ok()) {
     set_failure(file, s.message());
-    return false;
+    return reload_result::failed;
   }
   ife_free(*slot.overlay);
   *slot.overlay = fresh;
   clear_failure(file);
-  return true;
+  return reload_result::loaded;
 }
 
-bool reload_texture(const std::string& file) {
+reload_result reload_texture(const std::string& file) {
   // Every name the manager holds for this file, whatever folder spelling or letter case it was asked by.
   std::vector<std::string> names;
   for (const TXNODE& n : TEXTURES) {
@@ -185,24 +185,25 @@ bool reload_texture(const std::string& file) {
     for (const std::string& m : names) listed = listed || m == name;
     if (!listed) names.push_back(name);
   }
+  if (names.empty()) return reload_result::unused;
   for (const std::string& name : names) {
     log_tee log;
     if (!txman_reload(name)) {
       set_failure(file, log.first_line());
-      return false;
+      return reload_result::failed;
     }
   }
   clear_failure(file);
-  return true;
+  return reload_result::loaded;
 }
 
-bool reload_music(const std::string& file) {
-  if (!MUSICSTREAM) return true;  // muted, or no sound device
+reload_result reload_music(const std::string& file) {
+  if (!MUSICSTREAM) return reload_result::unused;  // muted, or no sound device
   // A file the audio library cannot open leaves the playing stream alone.
   HSTREAM probe = BASS_StreamCreateFile(FALSE, music_file, 0, 0, 0);
   if (!probe) {
     set_failure(file, file + ": the music cannot be played");
-    return false;
+    return reload_result::failed;
   }
   BASS_StreamFree(probe);
   // MUSICPLAY frees the old stream and starts the new one, which then goes to the clock's time and
@@ -210,7 +211,7 @@ bool reload_music(const std::string& file) {
   MUSICPLAY(CURRENTMUSIC < 0 ? 0 : CURRENTMUSIC);
   play_sync_music();
   clear_failure(file);
-  return true;
+  return reload_result::loaded;
 }
 
 }  // namespace
@@ -220,7 +221,7 @@ std::string reload_config_name(const std::string& scene_file) {
   return scene_file + ".cfg";
 }
 
-bool reload_file(const std::string& file) {
+reload_result reload_file(const std::string& file) {
   for (const scene_slot& slot : scene_slots) {
     if (same_file(file, slot.file) || same_file(file, reload_config_name(slot.file)))
       return reload_scene(file, slot.file);

@@ -11,10 +11,13 @@
 // A scene file's configuration file: the same name with ".cfg" in place of ".qvx".
 std::string reload_config_name(const std::string& scene_file);
 
-// Loads FILE ("folder/name" as the watcher names it) again when the sequence uses it. False when it
-// failed to load (reload_message then says why); true when it was loaded or is not one of the
-// sequence's files.
-bool reload_file(const std::string& file);
+enum class reload_result {
+  loaded,  // loaded again; the sequence shows it from the next frame
+  unused,  // not one of the sequence's files
+  failed,  // the old content stays; reload_messages says why
+};
+// Loads FILE ("folder/name" as the watcher names it) again when the sequence uses it.
+reload_result reload_file(const std::string& file);
 
 // The messages of the files whose last load failed, oldest first; empty when all are well.
 std::vector<std::string> reload_messages();

@@ -169,11 +169,15 @@ int main(int argc, char** argv) {
       if (e.type == SDL_QUIT) quit = true;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && show_timeline) {
-        // Mouse positions are in window units, the bar in drawable pixels.
-        int dw = 0, dh = 0, ww = 0, wh = 0;
+        // Mouse positions are in window units, the bar in drawable pixels: SDL's own two sizes give the
+        // factor between them (above 1 on a high-density screen).
+        SDL_Window* window = SDL_GetWindowFromID(e.button.windowID);
+        int sdl_dw = 0, sdl_dh = 0, ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &sdl_dw, &sdl_dh);
+        SDL_GetWindowSize(window, &ww, &wh);
         view_drawable_size(dw, dh);
-        SDL_GetWindowSize(SDL_GetWindowFromID(e.button.windowID), &ww, &wh);
-        const int x = ww > 0 ? e.button.x * dw / ww : e.button.x, y = wh > 0 ? e.button.y * dh / wh : e.button.y;
+        const int x = ww > 0 ? e.button.x * sdl_dw / ww : e.button.x;
+        const int y = wh > 0 ? e.button.y * sdl_dh / wh : e.button.y;
         const view_rect bar = timeline_bar(dw, dh);
         if (y >= bar.y - 4 && y < bar.y + bar.h + 4) {
           play_seek(timeline_time_at(bar, x));
@@ -192,8 +196,9 @@ int main(int argc, char** argv) {
 
     if (o.watch) {
       for (const std::string& file : watch.poll(static_cast<uint32_t>(SYS_TIMERGET()))) {
-        if (reload_file(file)) note = "reloaded " + file;
-        else note.clear();
+        const reload_result r = reload_file(file);
+        if (r == reload_result::unused) continue;
+        note = r == reload_result::loaded ? "reloaded " + file : std::string();
         line_until = SYS_TIMERGET() + 2000;
         drawn = false;
       }
