@@ -43,13 +43,20 @@ void delete_texture(int32_t texture) {
   glDeleteTextures(1, &name);
 }
 
-// Generates a texture name, binds it and uploads IMAGE with the filters of TEXTURETYPE; types outside
-// 0 to 3 get neither filters nor image data. Returns the new name.
+// Binds the slot's texture and uploads IMAGE with the filters of its TEXTTYPE; types outside 0 to 3
+// get neither filters nor image data.
+int32_t upload_texture(TXNODE& slot, PXBITMAP image);
+
+// Generates a texture name, binds it and uploads IMAGE as upload_texture does. Returns the new name.
 int32_t create_texture(TXNODE& slot, PXBITMAP image) {
   GLuint name = 0;
   glGenTextures(1, &name);
   slot.TEXTURE = static_cast<int32_t>(name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  return upload_texture(slot, image);
+}
+
+int32_t upload_texture(TXNODE& slot, PXBITMAP image) {
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot.TEXTURE));
   slot.DATATYPE = image->BPP;
   switch (slot.TEXTTYPE) {
     case 0:
@@ -234,4 +241,26 @@ void TXMAN_RELOAD_ALL() {
     create_texture(n, image);
     release_image(image);
   }
+}
+
+bool txman_reload(const std::string& filename) {
+  bool held = false;
+  for (const TXNODE& n : TEXTURES)
+    if (live(n) && name_is(n, filename)) held = true;
+  if (!held) return true;
+  send_format_options();
+  PXBITMAP image = TXLOAD(filename);
+  if (!image) {
+    LOG("Error occoured ! Texture Loader Error. ( " + filename + " )");
+    return false;
+  }
+  for (TXNODE& n : TEXTURES) {
+    if (!live(n) || !name_is(n, filename)) continue;
+    // A texture that had stored levels keeps no level limit for an image without them.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(n.TEXTURE));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    upload_texture(n, image);
+  }
+  release_image(image);
+  return true;
 }

@@ -48,5 +48,10 @@ void TXMAN_RELEASE_ALL();
 // Reads and uploads again the image of every live slot (the OpenGL names may change).
 void TXMAN_RELOAD_ALL();
 
+// Reads FILENAME again and uploads it into every live slot of that name (any texture type), keeping
+// their OpenGL names, so that every holder of the texture shows the new image. False, with the loader's
+// log line, when the file cannot be read: the slots keep their old image. True too when no slot holds it.
+bool txman_reload(const std::string& filename);
+
 // The unit's start-up: clears the table.
 void txman_init();

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <thread>
 
 #include "Modules/Base/Base.h"
 #include "sound/sound.h"
 #include "support/vyr_test.h"
+#include "tools/play/keys.h"
 #include "tools/play/play.h"
+#include "tools/play/timeline.h"
 
 namespace {
 
@@ -43,7 +47,15 @@ TEST(PlayerArgs, GoodAndBadArguments) {
       {{"--size", "800x600x2"}, false, "--size"},
       {{"--size", "x600"}, false, "--size"},
       {{"--window", "--fullscreen"}, false, "--fullscreen"},
-      {{"--speed", "2"}, false, "--speed"},
+      {{"--range", "26.7", "30", "--speed", "0.5", "--watch"}, true, ""},
+      {{"--speed", "2"}, true, ""},
+      {{"--speed", "3"}, false, "--speed"},
+      {{"--speed", "0.3"}, false, "--speed"},
+      {{"--speed"}, false, "--speed"},
+      {{"--range", "30", "26.7"}, false, "--range"},
+      {{"--range", "30", "30"}, false, "--range"},
+      {{"--range", "30"}, false, "--range"},
+      {{"--range", "10", "130"}, false, "--range"},
       {{"demo.qvx"}, false, "demo.qvx"},
   };
   for (const ArgCase& c : cases) {
@@ -67,23 +79,53 @@ TEST(PlayerArgs, GoodAndBadArguments) {
   EXPECT_TRUE(o.loop);
   EXPECT_FALSE(o.fullscreen);
   EXPECT_FALSE(o.mute);
+  ASSERT_TRUE(parse({"--range", "26.7", "30", "--speed", "0.25", "--watch"}, o, error));
+  EXPECT_EQ(o.range_in, 26700);
+  EXPECT_EQ(o.range_out, 30000);
+  EXPECT_EQ(o.speed, 0.25);
+  EXPECT_TRUE(o.watch);
   ASSERT_TRUE(parse({}, o, error));
+  EXPECT_EQ(o.range_in, -1);
+  EXPECT_EQ(o.speed, 1.0);
+  EXPECT_FALSE(o.watch);
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
   EXPECT_EQ(o.start_ms, 0);
   // --help names every option.
-  for (const char* option : {"--window", "--fullscreen", "--size", "--start", "--loop", "--mute", "--help", "--version"})
+  for (const char* option : {"--window", "--fullscreen", "--size", "--start", "--loop", "--mute", "--range", "--speed",
+                             "--watch", "--help", "--version"})
     EXPECT_NE(play_usage().find(option), std::string::npos) << option;
 }
 
-// The real program: a bad argument ends it with exit code 2 and one line naming it.
-TEST(PlayerArgs, ProgramExitsWithCode2) {
-  ChildResult r = run_child(std::string(VYR_RUN_DIR) + "/vyr-play", {"--size", "big"}, VYR_RUN_DIR);
+// The real program's exit codes: 0 done (the end of the sequence), 1 failed while running (no display,
+// said in one line), 2 bad command line, 130 interrupted (Ctrl-C, kill, a closed terminal).
+TEST(PlayerArgs, ProgramExitCodes) {
+  const std::string program = std::string(VYR_RUN_DIR) + "/vyr-play";
+  ChildResult r = run_child(program, {"--size", "big"}, VYR_RUN_DIR);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.output, "vyr-play: --size: expected WIDTHxHEIGHT, each 64 to 16384 (for example 1280x720)\n");
-  r = run_child(std::string(VYR_RUN_DIR) + "/vyr-play", {"--help"}, VYR_RUN_DIR);
+  r = run_child(program, {"--help"}, VYR_RUN_DIR);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.output.find("--loop"), std::string::npos);
+
+  // No display: said at once, not played unseen.
+  r = run_child(program, {"--start", "128.5", "--mute"}, VYR_RUN_DIR,
+                {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 120);
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("vyr-play: needs a display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("scripts/virtual-display"), std::string::npos) << r.output;
+
+  // Played to the end.
+  r = run_child(program, {"--start", "128.8", "--mute"}, VYR_RUN_DIR, {}, 300);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+
+  // Interrupted: whenever the signal comes (start-up or frames), the player ends with 130.
+  for (const char* signal_name : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal_name);
+    r = run_child("/usr/bin/timeout", {"--preserve-status", "-s", signal_name, "2", program, "--mute"}, VYR_RUN_DIR,
+                  {}, 300);
+    EXPECT_EQ(r.exit_code, 130) << r.output;
+  }
 }
 
 // After a seek to t the clock and the music's position are both at t, within one buffer of the audio
@@ -122,4 +164,165 @@ TEST(PlayerSeek, ClockAndMusicTogether) {
   EXPECT_GT(play_time(), 60000);
   EXPECT_GT(play_music_ms(), 60000);
   SOUNDDONE();
+}
+
+namespace {
+
+const int32_t buffer_ms = 1024 * 1000 / 44100 + 1;
+
+// The music and the clock for the player's own functions, at 0, paused.
+void start_paused_player() {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  fixture_start_base();
+  ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
+  ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
+  play_start(0, false);
+  ASSERT_NE(MUSICSTREAM, 0u);
+  play_pause(true);
+}
+
+struct KeyCase {
+  int32_t seek;     // where the clock is put first (-1: where the last case left it)
+  int key;
+  bool shift;
+  int32_t expect;   // the clock (and the music) after the key
+};
+
+void run_keys(const std::vector<KeyCase>& cases) {
+  for (const KeyCase& c : cases) {
+    if (c.seek >= 0) play_seek(c.seek);
+    const int32_t before = play_time();
+    play_key(c.key, c.shift);
+    SCOPED_TRACE(std::to_string(before) + " key " + SDL_GetKeyName(c.key) + (c.shift ? " with Shift" : ""));
+    EXPECT_TRUE(play_paused());
+    EXPECT_EQ(play_time(), c.expect);
+    EXPECT_NEAR(play_music_ms(), c.expect, buffer_ms);
+  }
+}
+
+}  // namespace
+
+// Stepping with , and . (one frame of the 60-per-second grid; with Shift one beat), at 0, at 129 s and
+// inside a range, where the steps stop at its edges; the music follows every step.
+TEST(PlayerClock, StepsMoveClockAndMusic) {
+  start_paused_player();
+  run_keys({
+      {0, SDLK_PERIOD, false, 17},
+      {-1, SDLK_PERIOD, false, 33},
+      {-1, SDLK_COMMA, false, 17},
+      {-1, SDLK_COMMA, false, 0},
+      {-1, SDLK_COMMA, false, 0},     // nothing before 0
+      {-1, SDLK_PERIOD, true, 333},
+      {-1, SDLK_COMMA, true, 0},
+      {10, SDLK_PERIOD, false, 17},   // off the grid: the next frame on it
+      {20, SDLK_COMMA, false, 17},
+      {129000, SDLK_PERIOD, false, 129000},  // nothing past the end
+      {-1, SDLK_COMMA, false, 128983},
+      {-1, SDLK_COMMA, true, 128650},
+      {200, SDLK_COMMA, true, 0},
+  });
+  // A range: in at 30 s, out at 32 s.
+  play_seek(30000);
+  play_key(SDLK_LEFTBRACKET, false);
+  play_seek(32000);
+  play_key(SDLK_RIGHTBRACKET, false);
+  ASSERT_TRUE(play_has_range());
+  EXPECT_EQ(play_range_in(), 30000);
+  EXPECT_EQ(play_range_out(), 32000);
+  run_keys({
+      {31990, SDLK_PERIOD, false, 32000},
+      {-1, SDLK_PERIOD, false, 32000},
+      {-1, SDLK_PERIOD, true, 32000},
+      {30000, SDLK_COMMA, false, 30000},
+      {30200, SDLK_COMMA, true, 30000},
+  });
+  // Home goes to the range's start; Backslash clears the range.
+  play_seek(31000);
+  play_key(SDLK_HOME, false);
+  EXPECT_EQ(play_time(), 30000);
+  play_key(SDLK_BACKSLASH, false);
+  EXPECT_FALSE(play_has_range());
+  // An in point set at or past the out point clears the out point, and the other way round.
+  play_set_out(20000);
+  play_set_in(25000);
+  EXPECT_EQ(play_range_in(), 25000);
+  EXPECT_EQ(play_range_out(), 129000);
+  play_set_out(25000);
+  EXPECT_EQ(play_range_in(), 0);
+  EXPECT_EQ(play_range_out(), 25000);
+  SOUNDDONE();
+}
+
+// Playback that reaches the range's out point goes on at its in point, music included; without a range
+// the end of the sequence ends the player unless it loops.
+TEST(PlayerClock, RangeLoopsClockAndMusic) {
+  start_paused_player();
+  play_set_range(40000, 40300);
+  play_seek(40200);
+  play_pause(false);
+  bool wrapped = false;
+  for (int i = 0; i < 500 && !wrapped; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(play_tick(false));
+    wrapped = play_time() < 40200;
+  }
+  ASSERT_TRUE(wrapped);
+  EXPECT_GE(play_time(), 40000);
+  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+
+  play_clear_range();
+  play_seek(129000);
+  EXPECT_TRUE(play_tick(false)) << "the end of the sequence";
+  EXPECT_FALSE(play_tick(true)) << "looped";
+  EXPECT_LT(play_time(), 1000);
+  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+  SOUNDDONE();
+}
+
+// The clock runs SPEED demo milliseconds per timer millisecond; the music stands still at any speed
+// but 1 and is at the clock's time again when speed 1 returns.
+TEST(PlayerClock, SpeedScalesClockAndHoldsMusic) {
+  start_paused_player();
+  play_seek(50000);
+  play_pause(false);
+  // - and = step through 0.25, 0.5, 1 and 2 and stop at both ends.
+  const std::vector<std::pair<int, double>> keys = {{SDLK_MINUS, 0.5}, {SDLK_MINUS, 0.25}, {SDLK_MINUS, 0.25},
+                                                    {SDLK_EQUALS, 0.5}, {SDLK_EQUALS, 1}, {SDLK_EQUALS, 2},
+                                                    {SDLK_EQUALS, 2}};
+  for (const auto& k : keys) {
+    play_key(k.first, false);
+    EXPECT_EQ(play_speed(), k.second);
+  }
+  for (double speed : play_speeds) {
+    SCOPED_TRACE(speed);
+    play_set_speed(speed);
+    // The clock between two timer readings on either side, so that no wall time is assumed.
+    int32_t t0a = SYS_TIMERGET(), c0 = play_time(), t0b = SYS_TIMERGET();
+    int32_t m0 = play_music_ms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int32_t t1a = SYS_TIMERGET(), c1 = play_time(), t1b = SYS_TIMERGET();
+    EXPECT_GE(c1 - c0, static_cast<int32_t>(speed * (t1a - t0b)) - 1);
+    EXPECT_LE(c1 - c0, static_cast<int32_t>(speed * (t1b - t0a)) + 1);
+    EXPECT_EQ(play_music_held(), speed != 1.0);
+    if (speed != 1.0) {
+      EXPECT_NEAR(play_music_ms(), m0, buffer_ms) << "the music stands still";
+    }
+  }
+  play_set_speed(1.0);
+  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+  SOUNDDONE();
+}
+
+// The timeline's segments, and the bar's times under the mouse.
+TEST(PlayerTimeline, SegmentsAndBar) {
+  const std::pair<int32_t, int> at[] = {{0, 0},      {10699, 0}, {10700, 1}, {26700, 2}, {69699, 2},
+                                        {69700, 3},  {90700, 4}, {127189, 4}, {127190, 5}, {129000, 5}};
+  for (const auto& a : at) EXPECT_EQ(timeline_segment_at(a.first), a.second) << a.first;
+  const view_rect bar = timeline_bar(1000, 600);
+  EXPECT_EQ(bar.x + bar.w, 984);
+  EXPECT_GT(bar.y, 500);
+  EXPECT_EQ(timeline_time_at(bar, 0), 0);
+  EXPECT_EQ(timeline_time_at(bar, bar.x + bar.w / 2), 64500);
+  EXPECT_EQ(timeline_time_at(bar, 2000), 129000);
+  EXPECT_EQ(timeline_clock(83456), "1:23.456");
 }

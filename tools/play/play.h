@@ -1,9 +1,18 @@
 // The player's parts that do not need a window: its command line, and its clock, which keeps the
-// demo's time and the music's position together through pauses and seeks.
+// demo's time and the music's position together through pauses, seeks, steps, a range loop and a
+// changed speed.
 #pragma once
 #include <stdint.h>
 
 #include <string>
+
+// Exit codes, the same in every tool.
+enum play_exit : int {
+  play_exit_done = 0,
+  play_exit_failed = 1,       // failed while running (no display, no OpenGL)
+  play_exit_usage = 2,        // bad command line or unusable input
+  play_exit_interrupted = 130,
+};
 
 struct play_options {
   bool fullscreen = false;
@@ -11,6 +20,9 @@ struct play_options {
   int32_t start_ms = 0;
   bool loop = false;
   bool mute = false;
+  int32_t range_in = -1, range_out = -1;  // --range, milliseconds; -1 when not given
+  double speed = 1.0;
+  bool watch = false;
   bool help = false;
   bool version = false;
 };
@@ -21,8 +33,13 @@ bool play_parse_args(int argc, const char* const* argv, play_options& options, s
 // The --help text: every option and the keys.
 std::string play_usage();
 
-// The demo's time while the player runs: the Base module's millisecond timer from a base time, frozen
-// while paused.
+// The speeds the player offers, slowest first; the music plays at speed 1 only.
+constexpr double play_speeds[] = {0.25, 0.5, 1.0, 2.0};
+// One frame of a step (1/60 s, on a grid of 60 frames per second) and one beat.
+constexpr int32_t play_beat_ms = 333;
+
+// The demo's time while the player runs: the Base module's millisecond timer from a base time, at the
+// player's speed, frozen while paused.
 int32_t play_time();
 bool play_paused();
 // Sets the demo's time and the music's position to TIME (clamped to the sequence); the particle pools
@@ -30,8 +47,42 @@ bool play_paused();
 void play_seek(int32_t time);
 // Pauses or resumes the picture's time and the sound output together.
 void play_pause(bool pause);
-// Starts the music (unless MUTE) and the clock at TIME.
+// Starts the music (unless MUTE) and the clock at TIME, at speed 1, without a range.
 void play_start(int32_t time, bool mute);
+
+// Steps while paused (pausing first): FRAMES frames of 1/60 s onto the 60-per-second grid, or with BEAT
+// one beat of 333 ms, forward or back by the sign. Stays inside the range when one is set, else inside
+// 0 to the end of the sequence.
+void play_step(int frames, bool beat);
+
+// The speed: the clock runs SPEED demo milliseconds per timer millisecond. The music sounds only at
+// speed 1; at any other it is silent, and it is put back at the clock's time when speed 1 returns.
+void play_set_speed(double speed);
+double play_speed();
+// The next faster (DIRECTION > 0) or slower speed of play_speeds.
+void play_change_speed(int direction);
+// True when the music would sound but for the speed.
+bool play_music_held();
+
+// The range loop: playback that reaches the out point goes on at the in point, music included. An
+// unset end is -1 (the start or the end of the sequence then). Setting one end at or past the other
+// clears the other.
+void play_set_range(int32_t in, int32_t out);
+void play_set_in(int32_t time);
+void play_set_out(int32_t time);
+void play_clear_range();
+int32_t play_range_in();
+int32_t play_range_out();
+bool play_has_range();
+
+// Once per frame: at the out point of the range, or at the end of the sequence with LOOP, the clock
+// and the music go back to the start of the range (0 without one), and LOOPED (when given) is set.
+// True when the sequence has ended and the player should stop.
+bool play_tick(bool loop, bool* looped = nullptr);
+
+// After the music stream was created again: puts it at the clock's time and starts or stops the sound
+// output as the clock's state asks.
+void play_sync_music();
 
 // The music's position in milliseconds, read from the audio layer.
 int32_t play_music_ms();

@@ -2,6 +2,7 @@
 #include "tools/view/view.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <stdlib.h>
 
 #include <string>
@@ -146,10 +147,57 @@ view_rect view_fit(int width, int height, int area_w, int area_h, bool even) {
   return r;
 }
 
-void view_present(const std::string& line) {
+void view_drawable_size(int& w, int& h) {
+  w = h = 0;
   if (!window) return;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL takes a full-screen window for the screen's size the moment it asks for it; the X server
+  // knows what the window manager actually granted.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+      w = attributes.width;
+      h = attributes.height;
+    }
+  }
+#endif
+}
+
+void view_fill(float x, float y, float w, float h, const uint8_t rgba[4]) {
+  glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+  glBegin(GL_QUADS);
+  glVertex2f(x, y);
+  glVertex2f(x + w, y);
+  glVertex2f(x + w, y + h);
+  glVertex2f(x, y + h);
+  glEnd();
+}
+
+float view_text_width(const std::string& text, float scale) {
+  return static_cast<float>(stb_easy_font_width(const_cast<char*>(text.c_str()))) * scale;
+}
+
+void view_text(float x, float y, const std::string& text, float scale, const uint8_t rgba[4]) {
+  // stb_easy_font's quads, in pixels from the top left.
+  static std::vector<char> quads(64 * 1024);
+  int n = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, quads.data(),
+                              static_cast<int>(quads.size()));
+  glColor4ub(rgba[0], rgba[1], rgba[2], rgba[3]);
+  glBegin(GL_QUADS);
+  for (int q = 0; q < n * 4; ++q) {
+    const float* v = reinterpret_cast<const float*>(quads.data() + q * 16);
+    glVertex2f(x + v[0] * scale, y + v[1] * scale);
+  }
+  glEnd();
+}
+
+view_rect view_compose(const std::string& line, const view_overlay& overlay) {
+  if (!window) return view_rect();
   int ww = 0, wh = 0;
-  SDL_GL_GetDrawableSize(window, &ww, &wh);
+  view_drawable_size(ww, wh);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   // Everything the sequence set stays as it was for its next frame.
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -166,6 +214,7 @@ void view_present(const std::string& line) {
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_FOG);
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -187,44 +236,40 @@ void view_present(const std::string& line) {
   glEnd();
   glDisable(GL_TEXTURE_2D);
 
+  // From here in window pixels from the top left.
+  glViewport(0, 0, ww, wh);
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(0, ww, wh, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (!line.empty()) {
-    // stb_easy_font's quads, in pixels from the top left, twice their size, on a dark band.
-    static std::vector<char> quads(64 * 1024);
-    int n = stb_easy_font_print(0, 0, const_cast<char*>(line.c_str()), nullptr, quads.data(),
-                                static_cast<int>(quads.size()));
+    // Twice the font's size, on a dark band in the picture's lower left corner.
     const float scale = 2.0f, pad = 8.0f;
-    const float tw = stb_easy_font_width(const_cast<char*>(line.c_str())) * scale;
-    glViewport(0, 0, ww, wh);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(0, ww, wh, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    // In the picture's lower left corner.
+    const float tw = view_text_width(line, scale);
     const float left = static_cast<float>(r.x) + pad;
     const float top = static_cast<float>(wh - r.y) - pad - 7 * scale - 2 * pad;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4ub(0, 0, 0, 160);
-    glBegin(GL_QUADS);
-    glVertex2f(left, top);
-    glVertex2f(left + tw + 2 * pad, top);
-    glVertex2f(left + tw + 2 * pad, top + 7 * scale + 2 * pad + 2);
-    glVertex2f(left, top + 7 * scale + 2 * pad + 2);
-    glEnd();
-    glColor4ub(255, 255, 255, 255);
-    glBegin(GL_QUADS);
-    for (int q = 0; q < n * 4; ++q) {
-      const float* v = reinterpret_cast<const float*>(quads.data() + q * 16);
-      glVertex2f(left + pad + v[0] * scale, top + pad + v[1] * scale);
-    }
-    glEnd();
+    const uint8_t band[4] = {0, 0, 0, 160}, white[4] = {255, 255, 255, 255};
+    view_fill(left, top, tw + 2 * pad, 7 * scale + 2 * pad + 2, band);
+    view_text(left + pad, top + pad, line, scale, white);
   }
+  if (overlay) overlay(ww, wh, r);
 
   for (int i = 2; i >= 0; --i) {
     glMatrixMode(modes[i]);
     glPopMatrix();
   }
   glPopAttrib();
-  SDL_GL_SwapWindow(window);
+  return r;
+}
+
+void view_swap() {
+  if (window) SDL_GL_SwapWindow(window);
+}
+
+void view_present(const std::string& line, const view_overlay& overlay) {
+  view_compose(line, overlay);
+  view_swap();
 }
 
 bool view_parse_size(const std::string& text, int min, int max, int& w, int& h) {

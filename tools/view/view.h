@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 
 // The picture the sequence draws, whatever the window or video size.
@@ -46,9 +47,30 @@ struct view_rect {
 };
 view_rect view_fit(int width, int height, int area_w, int area_h, bool even = false);
 
-// Shows the target scaled into the window (black bars), LINE in the lower left corner when not empty,
-// and swaps the buffers. The GL state the sequence left behind is kept.
-void view_present(const std::string& line);
+// The size in pixels of the window's drawable as it is now. On X11 it is asked of the X server: a window
+// manager may keep a full-screen window smaller than the screen, and SDL then still reports the
+// screen's size.
+void view_drawable_size(int& w, int& h);
+
+// What a program draws over the finished picture, in window pixels from the top left (W x H, the
+// drawable's size; PICTURE is where the picture lies), with blending on and texturing off. Never part
+// of the off-screen target.
+using view_overlay = std::function<void(int w, int h, const view_rect& picture)>;
+
+// Draws the target scaled into the window's drawable at its size of this frame (black bars), LINE in
+// the lower left corner of the picture when not empty, then OVERLAY; the buffers are not swapped. The
+// GL state the sequence left behind is kept. Returns where the picture lies.
+view_rect view_compose(const std::string& line, const view_overlay& overlay = nullptr);
+// Shows what view_compose drew.
+void view_swap();
+// view_compose, then view_swap.
+void view_present(const std::string& line, const view_overlay& overlay = nullptr);
+
+// Text and plain rectangles for an overlay, in its pixel coordinates: stb_easy_font's letters at SCALE
+// times their size (7 pixels high), and their width.
+void view_text(float x, float y, const std::string& text, float scale, const uint8_t rgba[4]);
+float view_text_width(const std::string& text, float scale);
+void view_fill(float x, float y, float w, float h, const uint8_t rgba[4]);
 
 // Parses "WxH" with both numbers in MIN to MAX; false otherwise.
 bool view_parse_size(const std::string& text, int min, int max, int& w, int& h);
