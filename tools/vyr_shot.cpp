@@ -38,6 +38,7 @@
 #include "ife/ife_draw.h"
 #include "ife/ife_load.h"
 #include "sound/sound.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ bool save_png(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_version_asked(argc, argv, "vyr_shot")) return 0;
   if (argc < 3) {
     fprintf(stderr, "usage: vyr_shot <output directory> <time in ms>...\n");
     return 2;

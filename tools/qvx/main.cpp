@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/qvx/qvx.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void usage(FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_version_asked(argc, argv, "qvx")) return qvxtool::exit_ok;
   if (argc < 2) {
     usage(stderr);
     return qvxtool::exit_usage;
