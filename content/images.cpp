@@ -561,6 +561,36 @@ Image glow_line() {
   return im;
 }
 
+// The program's icon for desktops: a steel gear on a dark blue rounded square, "VYR" across it.
+Image icon(bool& ok) {
+  const int n = 256;
+  Image im(n, n, 0, 0, 0, 0);
+  for (int y = 0; y < n; y++)
+    for (int x = 0; x < n; x++) {
+      double dx = (x + 0.5) / n * 2 - 1, dy = (y + 0.5) / n * 2 - 1;
+      // rounded square: the distance to a square of half side 0.72, less a corner radius of 0.22
+      double qx = std::max(fabs(dx) - 0.72, 0.0), qy = std::max(fabs(dy) - 0.72, 0.0);
+      double inside = smooth(0.23, 0.21, sqrt(qx * qx + qy * qy));
+      double r = sqrt(dx * dx + dy * dy), a = atan2(dy, dx);
+      double tooth = 0.5 + 0.5 * cos(a * 12);
+      double outer = 0.70 + 0.10 * smooth(0.3, 0.7, tooth);
+      double gear = smooth(outer + 0.01, outer - 0.01, r) * smooth(0.20, 0.22, r);
+      double shade = 0.35 + 0.15 * cos(a - 0.8);
+      double bg = 0.6 - 0.3 * r;
+      im.set(x, y, 0.03 * bg + gear * shade * 0.8, 0.06 * bg + gear * shade * 0.9, 0.16 * bg + gear * shade,
+             inside);
+    }
+  Font f;
+  if (!load_font(f, std::string(kFontDir) + "DejaVuSans-Bold.ttf")) {
+    ok = false;
+    return im;
+  }
+  std::vector<float> mask(n * n);
+  text_mask(f, mask, n, n, "VYR", 92, n / 2.0, 162, 4, false);
+  composite_text(im, mask, 0.95, 0.97, 1.0, 0.3, 0.6, 1.0, 6, 2.0);
+  return im;
+}
+
 }  // namespace
 
 bool write_scene_textures(const std::string& dir) {
@@ -630,6 +660,12 @@ bool write_overlay_images(const std::string& dir) {
                        0.3, 0.5, 1.0, 8, 2.0, ok),
             dir + "/outro.png", 4) && ok;
   return ok;
+}
+
+bool write_icon(const std::string& path) {
+  bool ok = true;
+  Image im = icon(ok);
+  return save(im, path, 4) && ok;
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 // The content generator: writes every data file of the demo into a run tree.
 //   vyr_content_gen <run directory>
+//   vyr_content_gen --icon <file.png>      the program's icon only (it is no part of the run tree)
 // Everything is made from code with fixed seeds, so each build writes the same bytes.
 #include <errno.h>
 #include <stdio.h>
@@ -19,8 +20,9 @@ bool make_dir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 |
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icon") return content::write_icon(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    fprintf(stderr, "usage: vyr_content_gen <run directory>\n");
+    fprintf(stderr, "usage: vyr_content_gen <run directory> | --icon <file.png>\n");
     return 2;
   }
   std::string root = argv[1];

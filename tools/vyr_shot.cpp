@@ -47,6 +47,7 @@
 #include "path_open.h"
 #include "ife/ife_load.h"
 #include "sound/sound.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void on_interrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_version_asked(argc, argv, "vyr_shot")) return 0;
   if (argc < 3) {
     fprintf(stderr, "usage: vyr_shot <output directory> <time in ms>...\n");
     return 2;

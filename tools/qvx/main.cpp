@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/qvx/qvx.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   // a click: the tool runs from terminals and scripts.
   setenv("VYR_NO_DIALOG", "1", 1);
   qvxtool::handle_interruptions();
+  if (tool_version_asked(argc, argv, "qvx")) return qvxtool::exit_ok;
   if (argc < 2) {
     usage(stderr);
     return qvxtool::exit_usage;
