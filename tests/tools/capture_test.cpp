@@ -1,8 +1,15 @@
 // The capture: its bad input, and a short range written and read back with FFmpeg's libraries.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <math.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <dirent.h>
+#include <string.h>
 
 #include <fstream>
 #include <sstream>
@@ -18,6 +25,7 @@ extern "C" {
 
 #include "support/vyr_test.h"
 #include "tools/capture/capture.h"
+#include "tools/capture/music.h"
 
 namespace {
 
@@ -27,6 +35,64 @@ std::string scratch_dir() {
   std::string dir = "/tmp/vyr_capture_test_" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
   return dir;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+}
+
+// The files of DIR whose names start with PREFIX (the capture's temporary files among them).
+int count_entries(const std::string& dir, const std::string& prefix) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) n += std::string(e->d_name).rfind(prefix, 0) == 0;
+    closedir(d);
+  }
+  return n;
+}
+
+// Runs the capture with ARGS in the run tree, its standard error read line by line: at the first line
+// that contains AFTER, sends SIGNALS (a moment apart). Returns the exit code (-1 for a death by signal)
+// and everything it wrote.
+ChildResult capture_with_signals(const std::vector<std::string>& args, const std::string& after,
+                                 const std::vector<int>& signals) {
+  ChildResult r;
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(VYR_RUN_DIR) != 0) _exit(127);
+    std::vector<char*> argv = {const_cast<char*>(capture_program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(capture_program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  FILE* in = fdopen(fds[0], "r");
+  char line[4096];
+  bool sent = false;
+  while (fgets(line, sizeof line, in)) {
+    r.output += line;
+    if (!sent && strstr(line, after.c_str())) {
+      sent = true;
+      for (size_t i = 0; i < signals.size(); ++i) {
+        if (i) usleep(50 * 1000);
+        kill(pid, signals[i]);
+      }
+    }
+  }
+  fclose(in);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 bool exists(const std::string& path) {
@@ -166,6 +232,15 @@ TEST(CaptureArgs, BadInputEndsWithCode2AndNoFile) {
       {{"--from", "-1", dir + "/out.mp4"}, "--from"},
       {{"--from", "20", "--to", "10", dir + "/out.mp4"}, "--from/--to"},
       {{"--fps", "0", dir + "/out.mp4"}, "--fps"},
+      {{"--fps", "241", dir + "/out.mp4"}, "--fps"},
+      {{"--fps", "1/2", dir + "/out.mp4"}, "--fps"},
+      {{"--fps", "60000/", dir + "/out.mp4"}, "--fps"},
+      {{"--motion-blur", "0", dir + "/out.mp4"}, "--motion-blur"},
+      {{"--shutter", "0", dir + "/out.mp4"}, "--shutter"},
+      {{"--shutter", "1.5", dir + "/out.mp4"}, "--shutter"},
+      {{"--lossless", dir + "/out.mp4"}, "--lossless"},
+      {{"--lossless", "--quality", "10", dir + "/out.mkv"}, "--quality"},
+      {{"--png", dir + "/frames", dir + "/out.mp4"}, "only one output"},
       {{"--size", "641x480", dir + "/out.mp4"}, "--size"},
       {{"--quality", "60", dir + "/out.mp4"}, "--quality"},
       {{"--codec", "h265", dir + "/out.mp4"}, "--codec"},
@@ -188,7 +263,7 @@ TEST(CaptureArgs, BadInputEndsWithCode2AndNoFile) {
 
 TEST(CaptureFrames, FrameTimesAndCount) {
   capture_options o;
-  o.fps = 60;
+  o.fps_num = 60;
   o.from_ms = 10000;
   o.to_ms = 11000;
   EXPECT_EQ(capture_frame_count(o), 60);
@@ -198,7 +273,7 @@ TEST(CaptureFrames, FrameTimesAndCount) {
   o.from_ms = 0;
   o.to_ms = 129000;
   EXPECT_EQ(capture_frame_count(o), 7740);
-  o.fps = 7;
+  o.fps_num = 7;
   o.to_ms = 1001;  // frames at 0, 142, ..., 857 and 1000
   EXPECT_EQ(capture_frame_count(o), 8);
   EXPECT_EQ(capture_frame_time(o, 7), 1000);
@@ -260,4 +335,129 @@ TEST(CaptureFile, ShortRangeReadsBack) {
   EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 20);
   EXPECT_EQ(hashes.substr(0, 8), "0 10500 ");
   EXPECT_EQ(hashes, read_text(dir + "/webm.txt"));
+}
+
+// An existing output is refused before the long start-up with one line and code 2, and stays as it
+// was; so is one of the other kind even with --force.
+TEST(CaptureOutput, ExistingOutputIsKept) {
+  std::string dir = scratch_dir() + "/existing";
+  mkdir(dir.c_str(), 0755);
+  const std::string video = dir + "/old.mp4", locked = dir + "/locked.mp4", folder = dir + "/folder.mp4";
+  write_text(video, "old video");
+  write_text(locked, "read-only video");
+  chmod(locked.c_str(), 0444);
+  mkdir(folder.c_str(), 0755);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{video}, "already exists (--force replaces it)"},
+      {{locked}, "already exists"},
+      {{"--force", folder}, "is a directory"},
+      {{"--force", "--png", video}, "is not a directory"},
+      {{"--png", folder}, "already exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ChildResult r = run_child(capture_program, c.args, VYR_RUN_DIR);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "refused before the start-up: " << r.output;
+  }
+  EXPECT_EQ(read_text(video), "old video");
+  EXPECT_EQ(read_text(locked), "read-only video");
+  EXPECT_EQ(count_entries(dir, "."), 2) << "no temporary file left (only . and ..)";
+}
+
+// Every ordinary way to stop the capture leaves a playable file of the frames done (renamed into
+// place over the old one with --force, no temporary file left), ends with code 130, and a stop after
+// the last frame of a complete file is no interruption.
+TEST(CaptureOutput, StopsLeaveAPlayableFile) {
+  av_log_set_level(AV_LOG_ERROR);
+  std::string dir = scratch_dir() + "/stops";
+  mkdir(dir.c_str(), 0755);
+  struct Case {
+    const char* name;
+    std::vector<int> signals;
+    const char* after;
+    int code;
+  };
+  const Case cases[] = {
+      {"int", {SIGINT}, "10%", 130},
+      {"term", {SIGTERM}, "10%", 130},
+      {"hup", {SIGHUP}, "10%", 130},
+      {"int_twice", {SIGINT, SIGINT}, "10%", 130},
+      {"after_last", {SIGINT}, "100%", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name + ".mp4";
+    write_text(out, "an older file");
+    ChildResult r = capture_with_signals({"--force", "--fps", "10", "--from", "20", "--to", "40", "--size", "160x120", out},
+                                         c.after, c.signals);
+    ASSERT_EQ(r.exit_code, c.code) << r.output;
+    Decoded d;
+    ASSERT_TRUE(decode_file(out, d)) << "a playable file: " << r.output;
+    if (c.code == 0) {
+      EXPECT_EQ(d.frames.size(), 200u);
+      continue;
+    }
+    long long done = -1, total = -1;
+    size_t at = r.output.find("interrupted after ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    ASSERT_EQ(sscanf(r.output.c_str() + at, "interrupted after %lld of %lld", &done, &total), 2);
+    EXPECT_EQ(total, 200);
+    EXPECT_GE(done, 20);
+    EXPECT_LT(done, 200);
+    EXPECT_EQ(static_cast<long long>(d.frames.size()), done);
+    EXPECT_NEAR(d.audio.size() * 1000.0 / d.audio_rate, done * 100.0, 50.0) << "the sound of the frames done";
+  }
+  EXPECT_EQ(count_entries(dir, "."), 2) << "no temporary file left (only . and ..)";
+}
+
+// A hash that cannot be written is an error (code 1, one line naming the file), and the video holds
+// the frames before it.
+TEST(CaptureOutput, FailedHashWriteEndsWithCode1) {
+  av_log_set_level(AV_LOG_ERROR);
+  std::string dir = scratch_dir();
+  const std::string out = dir + "/hash_fail.mp4";
+  ChildResult r = run_child(capture_program, {"--fps", "10", "--from", "1", "--to", "30", "--size", "160x120",
+                                              "--hashes", "/dev/full", out}, VYR_RUN_DIR);
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("vyr-capture: /dev/full: cannot be written"), std::string::npos) << r.output;
+  Decoded d;
+  ASSERT_TRUE(decode_file(out, d)) << r.output;
+  EXPECT_GT(d.frames.size(), 0u);
+  EXPECT_LT(d.frames.size(), 290u);
+}
+
+// A read error in the music is an error, never taken for its end (where the music starts again).
+TEST(CaptureMusic, ReadErrorIsNotTheEnd) {
+  // The disk fails once the file is open and a second of it was read.
+  static bool broken = false;
+  auto failing = [](void* buffer, size_t size, size_t count, FILE* f) -> size_t {
+    if (broken) {
+      errno = EIO;
+      return 0;
+    }
+    return fread(buffer, size, count, f);
+  };
+  const std::string path = std::string(VYR_RUN_DIR) + "/data/dodir3.ogg";
+  std::string error;
+  capture_music music;
+  broken = false;
+  ASSERT_TRUE(music.open(path, 0, error, failing)) << error;
+  std::vector<int16_t> pcm(static_cast<size_t>(music.rate()) * music.channels());
+  ASSERT_TRUE(music.read(pcm.data(), music.rate(), error)) << error;
+  broken = true;
+  bool ok = true;
+  for (int second = 0; second < 200 && ok; ++second) ok = music.read(pcm.data(), music.rate(), error);
+  EXPECT_FALSE(ok) << "200 seconds read from a failing disk";
+  EXPECT_NE(error.find("dodir3.ogg: the music cannot be read (read error)"), std::string::npos) << error;
+
+  // The whole file read to its end and on starts again.
+  capture_music whole;
+  ASSERT_TRUE(whole.open(path, 0, error)) << error;
+  for (int second = 0; second < 200; ++second) ASSERT_TRUE(whole.read(pcm.data(), whole.rate(), error)) << error;
 }
