@@ -46,11 +46,10 @@ struct capture_writer::state {
   AVAudioFifo* fifo = nullptr;
   view_rect place;
   bool direct = false;  // the frame is the picture as drawn, copied without the scaler
-  bool trim_audio_end = false;
+  bool whole_audio_frames = false;
   int64_t audio_delay = 0;  // added to the sound's packet times
   int64_t video_pts = 0;
   int64_t audio_pts = 0;
-  int64_t audio_in = 0;  // samples at the encoder's rate that are music, not padding
   int64_t written = 0;
   bool header_written = false;
 
@@ -86,10 +85,6 @@ struct capture_writer::state {
         error = std::string("encoding failed: ") + av_error(r);
         return false;
       }
-      // The encoder pads its last frame to a whole one; the sound ends with the music, not past the
-      // last picture.
-      if (c == ac && trim_audio_end && pkt->pts + pkt->duration > audio_in)
-        pkt->duration = std::max<int64_t>(0, audio_in - pkt->pts);
       if (c == ac) {
         if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += audio_delay;
         if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += audio_delay;
@@ -126,7 +121,6 @@ struct capture_writer::state {
       av_audio_fifo_read(fifo, reinterpret_cast<void**>(aframe->data), n);
       aframe->pts = audio_pts;
       audio_pts += aframe->nb_samples;
-      audio_in += n;
       if (!encode(ac, as, aframe, error)) return false;
     }
     return true;
@@ -187,7 +181,7 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   s.vc->height = o.height;
   s.vc->time_base = AVRational{o.fps_den, o.fps_num};
   s.vc->framerate = AVRational{o.fps_num, o.fps_den};
-  const AVPixelFormat pix = png ? AV_PIX_FMT_RGB24 : f.rgb ? AV_PIX_FMT_GBRP : AV_PIX_FMT_YUV420P;
+  const AVPixelFormat pix = png ? AV_PIX_FMT_RGB24 : f.rgb ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
   s.vc->pix_fmt = pix;
   s.vc->gop_size = 2 * std::max(1, o.fps_num / o.fps_den);
   if (!f.rgb) {
@@ -200,7 +194,8 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   if (global_header) s.vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int quality = o.quality < 0 ? f.default_quality : o.quality;
   if (strcmp(f.video, "libx264") == 0) {
-    av_opt_set(s.vc->priv_data, "preset", "fast", 0);
+    av_opt_set(s.vc->priv_data, "preset", o.x264_preset.c_str(), 0);
+    s.vc->thread_count = o.encoder_threads;
     av_opt_set_double(s.vc->priv_data, "crf", quality, 0);
   } else if (strcmp(f.video, "libvpx-vp9") == 0) {
     s.vc->bit_rate = 0;
@@ -244,7 +239,7 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   }
   avcodec_parameters_from_context(s.as->codecpar, s.ac);
   s.as->time_base = s.ac->time_base;
-  s.trim_audio_end = strcmp(f.muxer, "mp4") == 0;
+  s.whole_audio_frames = strcmp(f.muxer, "mp4") == 0;
   // Matroska readers take the encoder's start-up padding (its codec delay) off the sound's times, and
   // its times cannot be negative: the sound's packets are written that much later, so that both the
   // first picture and the first sample of the music are at time 0 (shifting every stream instead
@@ -307,19 +302,15 @@ bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
   if (s.direct && pix == AV_PIX_FMT_RGB24) {
     for (int y = 0; y < view_height; ++y) memcpy(f->data[0] + y * f->linesize[0], rgb + y * row, row);
   } else if (s.direct) {
-    // GBRP: the planes green, blue, red.
+    // 0RGB32: one 32-bit value per pixel, 0x00RRGGBB in the machine's byte order.
     for (int y = 0; y < view_height; ++y) {
       const uint8_t* in = rgb + y * row;
-      uint8_t* g = f->data[0] + y * f->linesize[0];
-      uint8_t* b = f->data[1] + y * f->linesize[1];
-      uint8_t* r = f->data[2] + y * f->linesize[2];
-      for (int x = 0; x < view_width; ++x) {
-        r[x] = in[3 * x];
-        g[x] = in[3 * x + 1];
-        b[x] = in[3 * x + 2];
-      }
+      uint32_t* out = reinterpret_cast<uint32_t*>(f->data[0] + y * f->linesize[0]);
+      for (int x = 0; x < view_width; ++x)
+        out[x] = static_cast<uint32_t>(in[3 * x]) << 16 | static_cast<uint32_t>(in[3 * x + 1]) << 8 | in[3 * x + 2];
     }
   } else {
+    const int bytes = pix == AV_PIX_FMT_RGB24 ? 3 : 4;  // per pixel of the RGB formats
     // Black bars: black in the frame's own colours (the limited range's black and neutral colour in
     // YUV), then the picture scaled into its place.
     if (pix == AV_PIX_FMT_YUV420P) {
@@ -328,10 +319,7 @@ bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
         for (int y = 0; y < f->height / 2; ++y)
           memset(f->data[p] + y * f->linesize[p], 128, static_cast<size_t>(f->width / 2));
     } else {
-      const int planes = pix == AV_PIX_FMT_RGB24 ? 1 : 3;
-      const int bytes = pix == AV_PIX_FMT_RGB24 ? 3 : 1;
-      for (int p = 0; p < planes; ++p)
-        for (int y = 0; y < f->height; ++y) memset(f->data[p] + y * f->linesize[p], 0, static_cast<size_t>(f->width) * bytes);
+      for (int y = 0; y < f->height; ++y) memset(f->data[0] + y * f->linesize[0], 0, static_cast<size_t>(f->width) * bytes);
     }
     const uint8_t* src[1] = {rgb};
     const int src_stride[1] = {view_width * 3};
@@ -340,10 +328,8 @@ bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
       dst[0] = f->data[0] + s.place.y * f->linesize[0] + s.place.x;
       dst[1] = f->data[1] + s.place.y / 2 * f->linesize[1] + s.place.x / 2;
       dst[2] = f->data[2] + s.place.y / 2 * f->linesize[2] + s.place.x / 2;
-    } else if (pix == AV_PIX_FMT_RGB24) {
-      dst[0] = f->data[0] + s.place.y * f->linesize[0] + s.place.x * 3;
     } else {
-      for (int p = 0; p < 3; ++p) dst[p] = f->data[p] + s.place.y * f->linesize[p] + s.place.x;
+      dst[0] = f->data[0] + s.place.y * f->linesize[0] + s.place.x * bytes;
     }
     sws_scale(s.sws, src, src_stride, 0, view_height, dst, f->linesize);
   }
@@ -378,6 +364,11 @@ bool capture_writer::finish(std::string& error) {
   state& s = *s_;
   // What the resampler holds back, then the rest of the queue, then the encoders' ends.
   if (!add_audio(nullptr, 0, error)) return false;
+  // MP4 readers play an AAC frame whole: a last frame padded with silence would run past the last
+  // picture, so the sound ends with the last whole frame of music instead (within 1024 samples before
+  // the end of the pictures).
+  if (s.whole_audio_frames && s.ac->frame_size > 0)
+    av_audio_fifo_drain(s.fifo, av_audio_fifo_size(s.fifo) % s.ac->frame_size);
   if (!s.drain_audio(true, error)) return false;
   if (!s.encode(s.vc, s.vs, nullptr, error) || !s.encode(s.ac, s.as, nullptr, error)) return false;
   for (AVFormatContext* out : {s.fmt, s.afmt}) {
