@@ -21,9 +21,11 @@ struct capture_options {
   std::string output;     // the video file, or with png the directory of PNG frames and a WAV
   bool png = false;
   std::string hashes;  // file of one hash per raw frame; empty: none
-  // The H.264 encoder's preset and threads (0: its own choice): measured on a 2-core machine beside the
-  // software rasteriser (bench/capture.cpp); not on the command line.
-  std::string x264_preset = "fast";
+  // The H.264 encoder's preset and threads (0: its own choice), not on the command line: beside the
+  // software rasteriser on a 2-core machine "superfast" kept the capture closest to the render-only
+  // rate of the same frames (bench/capture.cpp; "fast", "faster" and "veryfast" took more of the
+  // processor the drawing needs), at the price of larger files for the same quality.
+  std::string x264_preset = "superfast";
   int encoder_threads = 0;
   bool help = false;
   bool version = false;

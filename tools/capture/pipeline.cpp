@@ -52,6 +52,7 @@ void capture_pipeline::run() {
   }
   std::unique_ptr<capture_picture> p;
   while (full_.pop(p)) {
+    if (out_.stops && *out_.stops >= 2) hurry_ = true;
     if (!stopped_ && !hurry_) {
       if (!blur) {
         write_frame(p->frame, p->rgb.data());

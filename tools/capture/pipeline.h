@@ -4,6 +4,7 @@
 // thread goes on with the next frames. A fixed number of pictures circulate between the two threads,
 // so the memory stays the same whatever the capture's length.
 #pragma once
+#include <signal.h>
 #include <stdint.h>
 
 #include <atomic>
@@ -33,6 +34,8 @@ class capture_pipeline {
     capture_music* music;
     capture_hashes* hashes;
     capture_progress* progress;
+    // The stop requests so far (a signal handler's count): from 2 on the queued pictures are dropped.
+    const volatile sig_atomic_t* stops = nullptr;
   };
   // PICTURES in circulation (at least 2).
   capture_pipeline(const capture_options& options, const sinks& out, int pictures);

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   // encoder with threads of its own) a few pictures behind.
   const int64_t frames = capture_frame_count(o);
   capture_progress bar(frames);
-  capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar}, 4);
+  capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);
   capture_readback readback(3);
   struct in_flight {
     int64_t frame;
