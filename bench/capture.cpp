@@ -160,10 +160,6 @@ void BM_whole_sequence(benchmark::State& state) {
   const int runs = std::max(1, env_int("VYR_BENCH_CAPTURE_RUNS", 3));
   std::vector<double> rates;
   for (auto _ : state) {
-    if (!getenv("VYR_BENCH_CAPTURE_WHOLE")) {
-      state.SkipWithError("set VYR_BENCH_CAPTURE_WHOLE=1 for the whole sequence (minutes per run)");
-      return;
-    }
     for (int r = 0; r < runs; ++r) {
       const double t0 = now_s();
       pid_t pid = fork();
@@ -184,6 +180,10 @@ void BM_whole_sequence(benchmark::State& state) {
   unlink("/tmp/vyr_bench_whole.mp4");
   state.counters["fps_with_startup"] = median(rates);
 }
-BENCHMARK(BM_whole_sequence)->Iterations(1)->Unit(benchmark::kSecond);
+// Minutes per run: only when asked for.
+[[maybe_unused]] const bool whole_registered = getenv("VYR_BENCH_CAPTURE_WHOLE") &&
+                              benchmark::RegisterBenchmark("BM_whole_sequence", BM_whole_sequence)
+                                  ->Iterations(1)
+                                  ->Unit(benchmark::kSecond);
 
 }  // namespace
