@@ -50,8 +50,8 @@ void catch_stops() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-// The temporary output: removed at any exit that has not moved it into place (the start-up's own
-// exits included).
+// The temporary output: removed at any exit that has not moved it into place (exit() runs its
+// destructor where a stop procedure of the registry ends the process).
 capture_output output_file;
 
 // An absolute path for NAME: the start-up makes the run tree the current directory.
