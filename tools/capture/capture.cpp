@@ -1,35 +1,20 @@
-// The capture's command line, formats, music source and video writer.
+// The capture's command line, formats and frame times.
 #include "tools/capture/capture.h"
 
-#include <stdio.h>
-#include <string.h>
-#include <unistd.h>
-#include <vorbis/vorbisfile.h>
+#include <math.h>
+#include <stdlib.h>
 
 #include <algorithm>
-#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include "demo/frame_loop.h"
 #include "tools/view/view.h"
 
 namespace {
-
-std::string av_error(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
-}
 
 bool parse_int(const std::string& text, int min, int max, int& out) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -46,6 +31,26 @@ std::string lower_extension(const std::string& path) {
   return ext;
 }
 
+// "N", "N/M" or a decimal "N.NNN" as a fraction NUM/DEN.
+bool parse_rate(const std::string& text, int& num, int& den) {
+  size_t slash = text.find('/');
+  if (slash != std::string::npos)
+    return parse_int(text.substr(0, slash), 1, 1000000, num) && parse_int(text.substr(slash + 1), 1, 1000000, den);
+  size_t dot = text.find('.');
+  if (dot == std::string::npos) {
+    den = 1;
+    return parse_int(text, 1, 240, num);
+  }
+  std::string whole = text.substr(0, dot), part = text.substr(dot + 1);
+  if (part.empty() || part.size() > 3) return false;
+  int w = 0, p = 0;
+  if (!(whole.empty() || parse_int(whole, 0, 240, w)) || !parse_int(part, 0, 999, p)) return false;
+  den = 1;
+  for (size_t i = 0; i < part.size(); ++i) den *= 10;
+  num = w * den + p;
+  return num > 0;
+}
+
 }  // namespace
 
 bool capture_parse_args(int argc, const char* const* argv, capture_options& o, std::string& error) {
@@ -59,8 +64,10 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
       return true;
     };
     if (a == "--fps") {
-      if (!value() || !parse_int(v, 1, 240, o.fps)) {
-        error = "--fps: expected a whole number of frames per second, 1 to 240";
+      // 1 to 240 frames per second, whatever the fraction.
+      if (!value() || !parse_rate(v, o.fps_num, o.fps_den) ||
+          static_cast<int64_t>(o.fps_num) > 240LL * o.fps_den || o.fps_num < o.fps_den) {
+        error = "--fps: expected frames per second from 1 to 240: a whole number, a fraction such as 60000/1001 or a decimal such as 29.97";
         return false;
       }
     } else if (a == "--from" || a == "--to") {
@@ -74,11 +81,41 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
         error = "--size: expected WIDTHxHEIGHT, even numbers from 16 to 4096 (for example 1280x720)";
         return false;
       }
+    } else if (a == "--stretch") {
+      o.stretch = true;
     } else if (a == "--quality") {
       if (!value() || !parse_int(v, 0, 63, o.quality)) {
         error = "--quality: expected the encoder's constant quality, 0 (best) to 51 for H.264, 63 for VP9";
         return false;
       }
+    } else if (a == "--lossless") {
+      o.lossless = true;
+    } else if (a == "--motion-blur") {
+      if (!value() || !parse_int(v, 1, 64, o.motion_blur)) {
+        error = "--motion-blur: expected the number of sub-frames per frame, 1 to 64";
+        return false;
+      }
+    } else if (a == "--shutter") {
+      char* end = nullptr;
+      if (!value() || v.empty() || v.find_first_not_of("0123456789.") != std::string::npos ||
+          !((o.shutter = strtod(v.c_str(), &end)) > 0.0) || o.shutter > 1.0 || !end || *end) {
+        error = "--shutter: expected the part of a frame's time the shutter is open, above 0 up to 1 (for example 0.5)";
+        return false;
+      }
+    } else if (a == "--png") {
+      if (!value() || v.empty()) {
+        error = "--png: expected the directory for the numbered PNG frames and the WAV file";
+        return false;
+      }
+      if (output_given) {
+        error = "--png: only one output (a video file or --png DIR)";
+        return false;
+      }
+      o.output = v;
+      o.png = true;
+      output_given = true;
+    } else if (a == "--force" || a == "-y") {
+      o.force = true;
     } else if (a == "--hashes") {
       if (!value() || v.empty()) {
         error = "--hashes: expected the name of the file for the frames' hashes";
@@ -102,7 +139,7 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
   }
   if (o.help || o.version) return true;
   if (!output_given || o.output.empty()) {
-    error = "OUTPUT: expected the video file to write (.mp4, .mkv or .webm)";
+    error = "OUTPUT: expected the video file to write (.mp4, .mkv or .webm) or --png DIR";
     return false;
   }
   if (o.from_ms >= o.to_ms) {
@@ -113,33 +150,67 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
 }
 
 std::string capture_usage() {
-  return "usage: vyr-capture [--fps N] [--from SECONDS] [--to SECONDS] [--size WxH] [--quality Q]\n"
-         "                   [--hashes FILE] [--help] [--version] OUTPUT\n"
+  return "usage: vyr-capture [--fps N] [--from SECONDS] [--to SECONDS] [--size WxH] [--stretch]\n"
+         "                   [--quality Q] [--lossless] [--motion-blur N] [--shutter S]\n"
+         "                   [--hashes FILE] [--force] [--help] [--version] (OUTPUT | --png DIR)\n"
          "Renders the demo at a fixed frame rate into a video file with its music.\n"
-         "  --fps N           frames per second, 1 to 240 (default 60); frame n shows the demo at\n"
-         "                    FROM + n * 1000 / N milliseconds\n"
+         "  --fps N           frames per second, 1 to 240 (default 60), whole (30), a fraction\n"
+         "                    (60000/1001) or a decimal (29.97); frame n shows the demo at\n"
+         "                    FROM + n * 1000 / N milliseconds, rounded down\n"
          "  --from SECONDS    start of the range, 0 to 129 (default 0)\n"
          "  --to SECONDS      end of the range, 0 to 129 (default 129)\n"
          "  --size WxH        the video's size, even numbers (default 800x600); the picture keeps its\n"
-         "                    aspect, with black bars\n"
+         "                    4:3 aspect, centred with black bars\n"
+         "  --stretch         fill the whole size instead (the picture loses its aspect)\n"
          "  --quality Q       constant quality, lower is better: 0 to 51 for H.264 (default 18),\n"
          "                    0 to 63 for VP9 (default 31)\n"
+         "  --lossless        a master without loss: FFV1 video and FLAC sound, in a .mkv file\n"
+         "  --motion-blur N   each frame the average of N sub-frames (in linear light) drawn at\n"
+         "                    their own times over the shutter (default 1: none)\n"
+         "  --shutter S       the part of a frame's time the sub-frames spread over, above 0 up to 1\n"
+         "                    (default 0.5)\n"
+         "  --png DIR         numbered PNG frames (000000.png, ...) and music.wav of the same range\n"
+         "                    into the new directory DIR, in place of a video file\n"
          "  --hashes FILE     write one line per frame: its number, its time and a hash of its raw\n"
          "                    800x600 picture\n"
+         "  --force, -y       replace an existing output\n"
          "  --help            this text\n"
          "  --version         the program's version\n"
          "OUTPUT's name chooses the container: .mp4 (H.264, AAC), .mkv (H.264, Opus), .webm (VP9,\n"
-         "Opus). Ctrl-C ends the capture early with a playable file of the frames done.\n";
+         "Opus). An existing OUTPUT is kept unless --force is given; the file appears when it is\n"
+         "complete. Ctrl-C, SIGTERM or SIGHUP end the capture early with a playable file of the frames\n"
+         "done (a second Ctrl-C skips the frames still queued). Exit codes: 0 done, 1 failed while\n"
+         "running, 2 bad command line or unusable input, 130 interrupted.\n";
 }
 
-bool capture_format_for(const std::string& path, capture_format& f, std::string& error) {
+bool capture_format_for(const capture_options& o, capture_format& f, std::string& error) {
+  const std::string& path = o.output;
   std::string ext = lower_extension(path);
-  if (ext == ".mp4") f = {"mp4", "libx264", "aac", 51, 18};
-  else if (ext == ".mkv") f = {"matroska", "libx264", "libopus", 51, 18};
-  else if (ext == ".webm") f = {"webm", "libvpx-vp9", "libopus", 63, 31};
-  else {
+  if (o.png) {
+    f = {"image2", "png", "pcm_s16le", 0, 0, true};
+  } else if (o.lossless) {
+    if (ext != ".mkv") {
+      error = path + ": --lossless writes FFV1 and FLAC, which need a name ending in .mkv";
+      return false;
+    }
+    f = {"matroska", "ffv1", "flac", 0, 0, true};
+  } else if (ext == ".mp4") {
+    f = {"mp4", "libx264", "aac", 51, 18, false};
+  } else if (ext == ".mkv") {
+    f = {"matroska", "libx264", "libopus", 51, 18, false};
+  } else if (ext == ".webm") {
+    f = {"webm", "libvpx-vp9", "libopus", 63, 31, false};
+  } else {
     error = path + ": unknown container" + (ext.empty() ? std::string() : " \"" + ext + "\"") +
-            " (expected a name ending in .mp4, .mkv or .webm)";
+            " (expected a name ending in .mp4, .mkv or .webm, or --png DIR)";
+    return false;
+  }
+  if (o.quality >= 0 && (o.png || o.lossless)) {
+    error = std::string("--quality: ") + (o.png ? "--png" : "--lossless") + " keeps every pixel; it has no quality to set";
+    return false;
+  }
+  if (o.quality > f.max_quality) {
+    error = "--quality: expected 0 to " + std::to_string(f.max_quality) + " for " + f.video;
     return false;
   }
   for (const char* codec : {f.video, f.audio}) {
@@ -156,350 +227,25 @@ bool capture_format_for(const std::string& path, capture_format& f, std::string&
 }
 
 int32_t capture_frame_time(const capture_options& o, int64_t n) {
-  return o.from_ms + static_cast<int32_t>(n * 1000 / o.fps);
+  return o.from_ms + static_cast<int32_t>(n * 1000 * o.fps_den / o.fps_num);
 }
 
 int64_t capture_frame_count(const capture_options& o) {
-  // The smallest n whose time is at or past TO.
-  int64_t span = o.to_ms - o.from_ms;
-  return (span * o.fps + 999) / 1000;
+  // The smallest n whose time is at or past TO: n * 1000 * DEN >= span * NUM.
+  const int64_t span = o.to_ms - o.from_ms;
+  const int64_t step = 1000LL * o.fps_den;
+  return (span * o.fps_num + step - 1) / step;
 }
 
-// ---- the music ----
-
-struct capture_music::file {
-  OggVorbis_File vf;
-  bool opened = false;
-};
-
-capture_music::capture_music() = default;
-
-capture_music::~capture_music() {
-  if (f_ && f_->opened) ov_clear(&f_->vf);
+int32_t capture_subframe_time(const capture_options& o, int64_t n, int i) {
+  if (i == 0) return capture_frame_time(o, n);
+  const double frame_ms = 1000.0 * o.fps_den / o.fps_num;
+  const double offset = floor(frame_ms * (static_cast<double>(n) + o.shutter * i / o.motion_blur) + 1e-9);
+  return o.from_ms + static_cast<int32_t>(offset);
 }
 
-bool capture_music::open(const std::string& path, int32_t from_ms, std::string& error) {
-  f_ = std::make_unique<file>();
-  if (ov_fopen(path.c_str(), &f_->vf) != 0) {
-    error = path + ": the music cannot be decoded";
-    return false;
-  }
-  f_->opened = true;
-  vorbis_info* vi = ov_info(&f_->vf, -1);
-  if (!vi || vi->channels < 1 || vi->channels > 2 || vi->rate < 8000 || vi->rate > 192000) {
-    error = path + ": the music has an unexpected format";
-    return false;
-  }
-  rate_ = static_cast<int>(vi->rate);
-  channels_ = vi->channels;
-  ogg_int64_t total = ov_pcm_total(&f_->vf, -1);
-  ogg_int64_t start = static_cast<ogg_int64_t>(from_ms) * rate_ / 1000;
-  if (total > 0) start %= total;
-  if (ov_pcm_seek(&f_->vf, start) != 0) {
-    error = path + ": the music cannot be read from " + std::to_string(from_ms) + " ms";
-    return false;
-  }
-  return true;
-}
-
-void capture_music::read(int16_t* pcm, int64_t frames) {
-  const int fb = channels_ * 2;
-  char* out = reinterpret_cast<char*>(pcm);
-  int64_t left = frames * fb;
-  int ends = 0;
-  while (left > 0) {
-    int link = 0;
-    long n = ov_read(&f_->vf, out, static_cast<int>(std::min<int64_t>(left, 1 << 20)), 0, 2, 1, &link);
-    if (n == OV_HOLE) continue;
-    if (n <= 0) {
-      // The music starts again at its end; silence when it cannot.
-      if (++ends > 1 || ov_pcm_seek(&f_->vf, 0) != 0) {
-        memset(out, 0, static_cast<size_t>(left));
-        return;
-      }
-      continue;
-    }
-    ends = 0;
-    out += n;
-    left -= n;
-  }
-}
-
-// ---- the writer ----
-
-struct capture_writer::state {
-  std::string path;
-  AVFormatContext* fmt = nullptr;
-  AVCodecContext* vc = nullptr;
-  AVCodecContext* ac = nullptr;
-  AVStream* vs = nullptr;
-  AVStream* as = nullptr;
-  AVFrame* vframe = nullptr;
-  AVFrame* aframe = nullptr;
-  AVPacket* pkt = nullptr;
-  SwsContext* sws = nullptr;
-  SwrContext* swr = nullptr;
-  AVAudioFifo* fifo = nullptr;
-  view_rect place;
-  int64_t video_pts = 0;
-  int64_t audio_pts = 0;
-  int in_rate = 0, in_channels = 0;
-  bool header_written = false;
-  std::vector<uint8_t> converted;
-
-  ~state() {
-    sws_freeContext(sws);
-    swr_free(&swr);
-    if (fifo) av_audio_fifo_free(fifo);
-    av_frame_free(&vframe);
-    av_frame_free(&aframe);
-    av_packet_free(&pkt);
-    avcodec_free_context(&vc);
-    avcodec_free_context(&ac);
-    if (fmt) {
-      if (fmt->pb) avio_closep(&fmt->pb);
-      avformat_free_context(fmt);
-    }
-  }
-
-  // Sends FRAME (nullptr: the end) to C and writes every packet that comes out.
-  bool encode(AVCodecContext* c, AVStream* st, AVFrame* frame, std::string& error) {
-    int r = avcodec_send_frame(c, frame);
-    if (r < 0 && !(frame == nullptr && r == AVERROR_EOF)) {
-      error = std::string("encoding failed: ") + av_error(r);
-      return false;
-    }
-    for (;;) {
-      r = avcodec_receive_packet(c, pkt);
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-      if (r < 0) {
-        error = std::string("encoding failed: ") + av_error(r);
-        return false;
-      }
-      av_packet_rescale_ts(pkt, c->time_base, st->time_base);
-      pkt->stream_index = st->index;
-      r = av_interleaved_write_frame(fmt, pkt);
-      if (r < 0) {
-        error = path + ": writing failed: " + av_error(r);
-        return false;
-      }
-    }
-  }
-
-  // Encodes whole audio frames from the queue; with FINAL also the rest, padded to a frame when the
-  // encoder takes only whole ones.
-  bool drain_audio(bool final, std::string& error) {
-    const int size = ac->frame_size > 0 ? ac->frame_size : 1024;
-    while (av_audio_fifo_size(fifo) >= size || (final && av_audio_fifo_size(fifo) > 0)) {
-      int n = std::min(size, av_audio_fifo_size(fifo));
-      av_frame_unref(aframe);
-      aframe->format = ac->sample_fmt;
-      aframe->sample_rate = ac->sample_rate;
-      av_channel_layout_copy(&aframe->ch_layout, &ac->ch_layout);
-      bool pad = n < size && !(ac->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
-                 !(ac->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-      aframe->nb_samples = pad ? size : n;
-      if (av_frame_get_buffer(aframe, 0) < 0) {
-        error = "out of memory";
-        return false;
-      }
-      if (pad) av_samples_set_silence(aframe->data, 0, size, ac->ch_layout.nb_channels, ac->sample_fmt);
-      av_audio_fifo_read(fifo, reinterpret_cast<void**>(aframe->data), n);
-      aframe->pts = audio_pts;
-      audio_pts += aframe->nb_samples;
-      if (!encode(ac, as, aframe, error)) return false;
-    }
-    return true;
-  }
-};
-
-capture_writer::capture_writer() = default;
-capture_writer::~capture_writer() = default;
-
-bool capture_writer::open(const std::string& path, const capture_format& f, const capture_options& o,
-                          int audio_rate, int audio_channels, std::string& error) {
-  s_ = std::make_unique<state>();
-  state& s = *s_;
-  s.path = path;
-  s.in_rate = audio_rate;
-  s.in_channels = audio_channels;
-  int r = avformat_alloc_output_context2(&s.fmt, nullptr, f.muxer, path.c_str());
-  if (r < 0 || !s.fmt) {
-    error = path + ": " + av_error(r);
-    return false;
-  }
-  const bool global_header = (s.fmt->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-  s.pkt = av_packet_alloc();
-  s.vframe = av_frame_alloc();
-  s.aframe = av_frame_alloc();
-
-  // Video.
-  const AVCodec* vcodec = avcodec_find_encoder_by_name(f.video);
-  s.vs = avformat_new_stream(s.fmt, nullptr);
-  s.vc = avcodec_alloc_context3(vcodec);
-  if (!vcodec || !s.vs || !s.vc || !s.pkt || !s.vframe || !s.aframe) {
-    error = std::string("no ") + f.video + " encoder";
-    return false;
-  }
-  s.vc->width = o.width;
-  s.vc->height = o.height;
-  s.vc->time_base = AVRational{1, o.fps};
-  s.vc->framerate = AVRational{o.fps, 1};
-  s.vc->pix_fmt = AV_PIX_FMT_YUV420P;
-  s.vc->gop_size = 2 * o.fps;
-  // What swscale writes: BT.601 colours in the limited range.
-  s.vc->color_range = AVCOL_RANGE_MPEG;
-  s.vc->colorspace = AVCOL_SPC_SMPTE170M;
-  s.vc->color_primaries = AVCOL_PRI_SMPTE170M;
-  s.vc->color_trc = AVCOL_TRC_SMPTE170M;
-  if (global_header) s.vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const int quality = o.quality < 0 ? f.default_quality : o.quality;
-  if (quality > f.max_quality) {
-    error = "--quality: " + std::to_string(quality) + " is past " + f.video + "'s scale of 0 to " +
-            std::to_string(f.max_quality);
-    return false;
-  }
-  if (strcmp(f.video, "libx264") == 0) {
-    av_opt_set(s.vc->priv_data, "preset", "fast", 0);
-    av_opt_set_double(s.vc->priv_data, "crf", quality, 0);
-  } else {
-    s.vc->bit_rate = 0;
-    av_opt_set_int(s.vc->priv_data, "crf", quality, 0);
-    av_opt_set(s.vc->priv_data, "deadline", "good", 0);
-    av_opt_set_int(s.vc->priv_data, "cpu-used", 4, 0);
-    av_opt_set_int(s.vc->priv_data, "row-mt", 1, 0);
-  }
-  if ((r = avcodec_open2(s.vc, vcodec, nullptr)) < 0) {
-    error = std::string(f.video) + " cannot encode this video: " + av_error(r);
-    return false;
-  }
-  avcodec_parameters_from_context(s.vs->codecpar, s.vc);
-  s.vs->time_base = s.vc->time_base;
-  s.vs->avg_frame_rate = s.vc->framerate;
-  s.vs->r_frame_rate = s.vc->framerate;
-
-  // Audio.
-  const AVCodec* acodec = avcodec_find_encoder_by_name(f.audio);
-  s.as = avformat_new_stream(s.fmt, nullptr);
-  s.ac = avcodec_alloc_context3(acodec);
-  if (!acodec || !s.as || !s.ac) {
-    error = std::string("no ") + f.audio + " encoder";
-    return false;
-  }
-  // Opus works at 48 kHz; AAC keeps the music's rate.
-  s.ac->sample_rate = strcmp(f.audio, "libopus") == 0 ? 48000 : audio_rate;
-  s.ac->sample_fmt = acodec->sample_fmts ? acodec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-  av_channel_layout_default(&s.ac->ch_layout, audio_channels);
-  s.ac->bit_rate = 192000;
-  s.ac->time_base = AVRational{1, s.ac->sample_rate};
-  if (global_header) s.ac->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if ((r = avcodec_open2(s.ac, acodec, nullptr)) < 0) {
-    error = std::string(f.audio) + " cannot encode this sound: " + av_error(r);
-    return false;
-  }
-  avcodec_parameters_from_context(s.as->codecpar, s.ac);
-  s.as->time_base = s.ac->time_base;
-
-  AVChannelLayout in_layout;
-  av_channel_layout_default(&in_layout, audio_channels);
-  if (swr_alloc_set_opts2(&s.swr, &s.ac->ch_layout, s.ac->sample_fmt, s.ac->sample_rate, &in_layout,
-                          AV_SAMPLE_FMT_S16, audio_rate, 0, nullptr) < 0 ||
-      swr_init(s.swr) < 0) {
-    error = "the sound cannot be converted for " + std::string(f.audio);
-    return false;
-  }
-  s.fifo = av_audio_fifo_alloc(s.ac->sample_fmt, s.ac->ch_layout.nb_channels, s.ac->sample_rate);
-
-  // The picture's place in the frame and its scaler.
-  s.place = view_fit(view_width, view_height, o.width, o.height, true);
-  s.sws = sws_getContext(view_width, view_height, AV_PIX_FMT_RGB24, s.place.w, s.place.h, AV_PIX_FMT_YUV420P,
-                         SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-  s.vframe->format = AV_PIX_FMT_YUV420P;
-  s.vframe->width = o.width;
-  s.vframe->height = o.height;
-  if (!s.fifo || !s.sws || av_frame_get_buffer(s.vframe, 0) < 0) {
-    error = "out of memory";
-    return false;
-  }
-
-  if ((r = avio_open(&s.fmt->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-    error = path + ": cannot be written: " + av_error(r);
-    return false;
-  }
-  if ((r = avformat_write_header(s.fmt, nullptr)) < 0) {
-    error = path + ": " + av_error(r);
-    discard();
-    return false;
-  }
-  s.header_written = true;
-  return true;
-}
-
-bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
-  state& s = *s_;
-  if (av_frame_make_writable(s.vframe) < 0) {
-    error = "out of memory";
-    return false;
-  }
-  AVFrame* f = s.vframe;
-  // Black bars: the limited range's black and neutral colour.
-  for (int y = 0; y < f->height; ++y) memset(f->data[0] + y * f->linesize[0], 16, static_cast<size_t>(f->width));
-  for (int p = 1; p < 3; ++p)
-    for (int y = 0; y < f->height / 2; ++y) memset(f->data[p] + y * f->linesize[p], 128, static_cast<size_t>(f->width / 2));
-  const uint8_t* src[1] = {rgb};
-  const int src_stride[1] = {view_width * 3};
-  uint8_t* dst[3] = {f->data[0] + s.place.y * f->linesize[0] + s.place.x,
-                     f->data[1] + s.place.y / 2 * f->linesize[1] + s.place.x / 2,
-                     f->data[2] + s.place.y / 2 * f->linesize[2] + s.place.x / 2};
-  sws_scale(s.sws, src, src_stride, 0, view_height, dst, f->linesize);
-  f->pts = s.video_pts++;
-  return s.encode(s.vc, s.vs, f, error);
-}
-
-bool capture_writer::add_audio(const int16_t* pcm, int frames, std::string& error) {
-  state& s = *s_;
-  int out_max = swr_get_out_samples(s.swr, frames);
-  if (out_max < 0) out_max = 0;
-  uint8_t** planes = nullptr;
-  int linesize = 0;
-  if (av_samples_alloc_array_and_samples(&planes, &linesize, s.ac->ch_layout.nb_channels, out_max + 16,
-                                         s.ac->sample_fmt, 0) < 0) {
-    error = "out of memory";
-    return false;
-  }
-  const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(pcm)};
-  int got = swr_convert(s.swr, planes, out_max + 16, pcm ? in : nullptr, frames);
-  bool ok = got >= 0 && av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(planes), got) == got;
-  av_freep(&planes[0]);
-  av_freep(&planes);
-  if (!ok) {
-    error = "the sound cannot be converted";
-    return false;
-  }
-  return s.drain_audio(false, error);
-}
-
-bool capture_writer::finish(std::string& error) {
-  state& s = *s_;
-  // What the resampler holds back, then the rest of the queue, then the encoders' ends.
-  if (!add_audio(nullptr, 0, error)) return false;
-  if (!s.drain_audio(true, error)) return false;
-  if (!s.encode(s.vc, s.vs, nullptr, error) || !s.encode(s.ac, s.as, nullptr, error)) return false;
-  int r = av_write_trailer(s.fmt);
-  if (r < 0) {
-    error = s.path + ": " + av_error(r);
-    return false;
-  }
-  r = avio_closep(&s.fmt->pb);
-  if (r < 0) {
-    error = s.path + ": " + av_error(r);
-    return false;
-  }
-  return true;
-}
-
-void capture_writer::discard() {
-  if (!s_) return;
-  if (s_->fmt && s_->fmt->pb) avio_closep(&s_->fmt->pb);
-  unlink(s_->path.c_str());
+int64_t capture_audio_end(const capture_options& o, int64_t n, int rate) {
+  const int64_t total = static_cast<int64_t>(o.to_ms - o.from_ms) * rate / 1000;
+  if (n + 1 >= capture_frame_count(o)) return total;
+  return std::min(total, (n + 1) * rate * o.fps_den / o.fps_num);
 }

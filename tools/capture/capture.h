@@ -1,20 +1,32 @@
-// The capture's parts: its command line, the container and codecs chosen from the output's name, the
-// music read as the audio layer decodes it, and the video file written through FFmpeg's libraries.
+// The capture's command line, the container and codecs chosen from the output's name, and the times
+// of its frames.
 #pragma once
 #include <stdint.h>
-#include <stdio.h>
 
-#include <memory>
 #include <string>
 
 struct capture_options {
-  int fps = 60;
+  // Frames per second as a fraction (60000/1001 for the NTSC rate); 60 by default.
+  int fps_num = 60;
+  int fps_den = 1;
   int32_t from_ms = 0;
   int32_t to_ms = 129000;
   int width = 800, height = 600;
-  int quality = -1;  // the encoder's constant quality (lower is better); -1: the codec's default
-  std::string output;
+  bool stretch = false;   // fill the video's size instead of keeping the 4:3 picture with black bars
+  int quality = -1;       // the encoder's constant quality (lower is better); -1: the codec's default
+  bool lossless = false;  // FFV1 and FLAC in Matroska: every frame as drawn
+  int motion_blur = 1;    // sub-frames averaged into each frame
+  double shutter = 0.5;   // the part of a frame's time the sub-frames spread over
+  bool force = false;     // replace an existing output
+  std::string output;     // the video file, or with png the directory of PNG frames and a WAV
+  bool png = false;
   std::string hashes;  // file of one hash per raw frame; empty: none
+  // The H.264 encoder's preset and threads (0: its own choice), not on the command line: beside the
+  // software rasteriser on a 2-core machine "superfast" kept the capture closest to the render-only
+  // rate of the same frames (bench/capture.cpp; "fast", "faster" and "veryfast" took more of the
+  // processor the drawing needs), at the price of larger files for the same quality.
+  std::string x264_preset = "superfast";
+  int encoder_threads = 0;
   bool help = false;
   bool version = false;
 };
@@ -24,58 +36,26 @@ struct capture_options {
 bool capture_parse_args(int argc, const char* const* argv, capture_options& options, std::string& error);
 std::string capture_usage();
 
-// What a file name asks for: .mp4 H.264 with AAC, .mkv H.264 with Opus, .webm VP9 with Opus.
+// What the options ask for: .mp4 H.264 with AAC, .mkv H.264 with Opus, .webm VP9 with Opus; lossless
+// FFV1 with FLAC in .mkv; numbered PNG files with a WAV file for an image sequence.
 struct capture_format {
   const char* muxer = nullptr;  // FFmpeg's name of the container
   const char* video = nullptr;  // encoder names
   const char* audio = nullptr;
   int max_quality = 0;          // the video encoder's quality scale runs 0 to this
   int default_quality = 0;
+  bool rgb = false;             // the video keeps the drawn RGB values (PNG, lossless)
 };
-// False with ERROR set when the name has no known extension or this FFmpeg lacks an encoder it needs.
-bool capture_format_for(const std::string& path, capture_format& format, std::string& error);
+// False with ERROR set when the name has no known extension, the options do not fit the container or
+// this FFmpeg lacks an encoder it needs.
+bool capture_format_for(const capture_options& options, capture_format& format, std::string& error);
 
-// Frame N of a capture shows demo time FROM + N * 1000 / FPS (whole milliseconds, rounded down); the
-// frames run while that time is before TO.
+// Frame N of a capture shows demo time FROM + N * 1000 * DEN / NUM (whole milliseconds, rounded down);
+// the frames run while that time is before TO.
 int32_t capture_frame_time(const capture_options& o, int64_t n);
 int64_t capture_frame_count(const capture_options& o);
-
-// The demo's music, decoded with libvorbisfile from a given time on, 16-bit interleaved; it starts
-// again at its end, as the demo's music does.
-class capture_music {
- public:
-  capture_music();
-  ~capture_music();
-  bool open(const std::string& path, int32_t from_ms, std::string& error);
-  int rate() const { return rate_; }
-  int channels() const { return channels_; }
-  // FRAMES frames into PCM (FRAMES * channels() values).
-  void read(int16_t* pcm, int64_t frames);
-
- private:
-  struct file;
-  std::unique_ptr<file> f_;
-  int rate_ = 0, channels_ = 0;
-};
-
-// The video file: opened for a format, a picture size, a frame rate and the music's rate and channels;
-// takes the 800x600 RGB frames and the music's samples in order.
-class capture_writer {
- public:
-  capture_writer();
-  ~capture_writer();
-  bool open(const std::string& path, const capture_format& format, const capture_options& options,
-            int audio_rate, int audio_channels, std::string& error);
-  // One frame: 800x600 RGB, top row first; scaled into the video's size, aspect kept, black bars.
-  bool add_frame(const uint8_t* rgb, std::string& error);
-  // FRAMES interleaved 16-bit frames of the music.
-  bool add_audio(const int16_t* pcm, int frames, std::string& error);
-  // Sends what the encoders hold and completes the file.
-  bool finish(std::string& error);
-  // Closes the file and removes it.
-  void discard();
-
- private:
-  struct state;
-  std::unique_ptr<state> s_;
-};
+// Sub-frame I of MOTION_BLUR within frame N: spread over the shutter's part of the frame from the
+// frame's own time on (sub-frame 0 is the frame's time).
+int32_t capture_subframe_time(const capture_options& o, int64_t n, int i);
+// The music's sample at the end of frame N (of a range of TOTAL samples at RATE).
+int64_t capture_audio_end(const capture_options& o, int64_t n, int rate);

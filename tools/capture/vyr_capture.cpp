@@ -8,15 +8,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-extern "C" {
-#include <libavutil/md5.h>
-}
 
 #include "Modules/Base/Base.h"
 #include "demo/frame_loop.h"
@@ -24,6 +19,13 @@ extern "C" {
 #include "demo/startup.h"
 #include "sound/sound.h"
 #include "tools/capture/capture.h"
+#include "tools/capture/hash_file.h"
+#include "tools/capture/music.h"
+#include "tools/capture/output_file.h"
+#include "tools/capture/pipeline.h"
+#include "tools/capture/progress.h"
+#include "tools/capture/readback.h"
+#include "tools/capture/writer.h"
 #include "tools/view/view.h"
 
 #ifndef VYR_VERSION
@@ -32,19 +34,25 @@ extern "C" {
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+// Ctrl-C, SIGTERM and SIGHUP: the first ends the capture after the frames in hand, a second at once;
+// both still complete the file.
+volatile sig_atomic_t stop_requests = 0;
 
-void on_interrupt(int) {
-  interrupted = 1;
-  // A second Ctrl-C ends at once.
-  signal(SIGINT, SIG_DFL);
+void on_stop(int) {
+  if (stop_requests < 2) stop_requests = stop_requests + 1;
 }
 
-double now_s() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+void catch_stops() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
+
+// The temporary output: removed at any exit that has not moved it into place (exit() runs its
+// destructor where a stop procedure of the registry ends the process).
+capture_output output_file;
 
 // An absolute path for NAME: the start-up makes the run tree the current directory.
 std::string absolute(const std::string& name) {
@@ -65,56 +73,18 @@ bool writable_place(const std::string& path, std::string& error) {
   return true;
 }
 
-std::string clock_text(double seconds) {
-  if (seconds < 0 || seconds > 360000) return "--:--";
-  char buf[32];
-  int s = static_cast<int>(seconds + 0.5);
-  if (s >= 3600) snprintf(buf, sizeof buf, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
-  else snprintf(buf, sizeof buf, "%d:%02d", s / 60, s % 60);
-  return buf;
-}
-
-// The progress on standard error: a bar redrawn in place on a terminal, a line per tenth otherwise.
-class progress {
- public:
-  explicit progress(int64_t total) : total_(total), tty_(isatty(2) != 0), start_(now_s()) {}
-  void update(int64_t done) {
-    double elapsed = now_s() - start_;
-    double fps = elapsed > 0 ? done / elapsed : 0;
-    double left = fps > 0 ? (total_ - done) / fps : -1;
-    if (tty_) {
-      if (done != total_ && elapsed - last_ < 0.1) return;
-      last_ = elapsed;
-      const int width = 30;
-      int filled = static_cast<int>(done * width / total_);
-      fprintf(stderr, "\r[%s%s] %lld/%lld frames  %.1f fps  %s left ", std::string(filled, '#').c_str(),
-              std::string(width - filled, '.').c_str(), static_cast<long long>(done),
-              static_cast<long long>(total_), fps, clock_text(left).c_str());
-      if (done == total_) fputc('\n', stderr);
-    } else {
-      int tenth = static_cast<int>(done * 10 / total_);
-      if (tenth == tenth_) return;
-      tenth_ = tenth;
-      fprintf(stderr, "vyr-capture: %d%% (%lld/%lld frames, %.1f fps, %s left)\n", tenth * 10,
-              static_cast<long long>(done), static_cast<long long>(total_), fps, clock_text(left).c_str());
-    }
-    fflush(stderr);
-  }
-  void end_line() {
-    if (tty_) fputc('\n', stderr);
-  }
-
- private:
-  int64_t total_;
-  bool tty_;
-  double start_;
-  double last_ = -1;
-  int tenth_ = 0;
-};
-
 int fail(const std::string& message, int code) {
   fprintf(stderr, "vyr-capture: %s\n", message.c_str());
   return code;
+}
+
+// Ends the process through the registry's stop procedures; the temporary output goes with it unless
+// it was moved into place.
+[[noreturn]] void end(int code) {
+  output_file.discard();
+  view_close_window();
+  SYS_SYSEXIT(code);
+  abort();
 }
 
 }  // namespace
@@ -133,12 +103,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Everything that can be checked is checked before the long start-up.
-  if (!capture_format_for(o.output, format, error)) return fail(error, 2);
-  if (o.quality > format.max_quality)
-    return fail("--quality: expected 0 to " + std::to_string(format.max_quality) + " for " + format.video, 2);
+  if (!capture_format_for(o, format, error)) return fail(error, 2);
   const std::string output = absolute(o.output);
   const std::string hashes_path = o.hashes.empty() ? "" : absolute(o.hashes);
-  if (!writable_place(output, error)) return fail(error, 2);
+  if (!capture_output::check(output, o.png, o.force, error)) return fail(error, 2);
   if (!hashes_path.empty() && !writable_place(hashes_path, error)) return fail(error, 2);
 
   // The capture takes the music from its file and plays nothing: the start-up's sound device is a
@@ -150,88 +118,119 @@ int main(int argc, char** argv) {
   view_set_window_request(w);
   demo_startup(view_open_window);
   SOUNDDONE();
-  if (!view_make_target()) SYS_SYSEXIT(1);
+  if (!view_make_target()) end(1);
 
   capture_music music;
   if (!music.open("data/dodir3.ogg", o.from_ms, error)) {
-    fprintf(stderr, "vyr-capture: %s\n", error.c_str());
-    SYS_SYSEXIT(1);
+    fail(error, 1);
+    end(1);
+  }
+  // From here every stop completes the file.
+  catch_stops();
+  if (!output_file.create(output, o.png, o.force, error)) {
+    fail(error, 2);
+    end(2);
   }
   capture_writer writer;
-  if (!writer.open(output, format, o, music.rate(), music.channels(), error)) {
-    writer.discard();
-    fprintf(stderr, "vyr-capture: %s\n", error.c_str());
-    SYS_SYSEXIT(2);
+  if (!writer.open(output_file.temp(), format, o, music.rate(), music.channels(), error)) {
+    fail(error, 1);
+    end(1);
   }
-  FILE* hashes = nullptr;
-  if (!hashes_path.empty() && !(hashes = fopen(hashes_path.c_str(), "w"))) {
-    writer.discard();
-    fprintf(stderr, "vyr-capture: %s: cannot be written (%s)\n", hashes_path.c_str(), strerror(errno));
-    SYS_SYSEXIT(2);
+  capture_hashes hashes;
+  if (!hashes_path.empty() && !hashes.open(hashes_path, error)) {
+    fail(error, 2);
+    end(2);
   }
-  signal(SIGINT, on_interrupt);
 
   // The frames of the second before the range are drawn and not kept, so particles have built up at
   // the first frame as in the running demo.
-  for (int k = o.fps; k >= 1; --k) {
-    int32_t t = o.from_ms - k * 1000 / o.fps;
+  const int preroll = (o.fps_num + o.fps_den - 1) / o.fps_den;
+  for (int k = preroll; k >= 1; --k) {
+    int32_t t = o.from_ms - static_cast<int32_t>(static_cast<int64_t>(k) * 1000 * o.fps_den / o.fps_num);
     if (t < 0) continue;
     view_bind_target();
     DRAWSEGMENT(t);
   }
 
+  // This thread draws and reads back; the pipeline's thread converts, encodes and writes (the
+  // encoder with threads of its own) a few pictures behind.
   const int64_t frames = capture_frame_count(o);
-  const int64_t audio_total = static_cast<int64_t>(o.to_ms - o.from_ms) * music.rate() / 1000;
-  int64_t audio_done = 0;
-  std::vector<uint8_t> rgb(static_cast<size_t>(view_width) * view_height * 3);
-  std::vector<int16_t> pcm;
-  progress bar(frames);
-  bool ok = true;
-  int64_t n = 0;
-  for (; n < frames && !interrupted; ++n) {
-    int32_t t = capture_frame_time(o, n);
-    view_bind_target();
-    DRAWSEGMENT(t);
-    view_read_target(rgb.data());
-    if (hashes) {
-      uint8_t digest[16];
-      av_md5_sum(digest, rgb.data(), static_cast<int>(rgb.size()));
-      fprintf(hashes, "%lld %d ", static_cast<long long>(n), t);
-      for (uint8_t b : digest) fprintf(hashes, "%02x", b);
-      fputc('\n', hashes);
+  capture_progress bar(frames);
+  capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);
+  capture_readback readback(3);
+  struct in_flight {
+    int64_t frame;
+    int sub;
+  };
+  std::vector<in_flight> slots(static_cast<size_t>(readback.ring()));
+  int64_t started = 0, collected = 0;
+  // The oldest read into a picture for the pipeline.
+  auto collect = [&]() {
+    std::unique_ptr<capture_picture> p = pipeline.take();
+    if (!p) return false;
+    const int slot = static_cast<int>(collected % readback.ring());
+    readback.finish(slot, p->rgb.data());
+    p->frame = slots[static_cast<size_t>(slot)].frame;
+    p->sub = slots[static_cast<size_t>(slot)].sub;
+    pipeline.give(std::move(p));
+    ++collected;
+    return true;
+  };
+  bool flowing = true;
+  for (int64_t n = 0; n < frames && flowing && !stop_requests; ++n) {
+    for (int i = 0; i < o.motion_blur && flowing && stop_requests < 2; ++i) {
+      view_bind_target();
+      DRAWSEGMENT(capture_subframe_time(o, n, i));
+      if (started - collected == readback.ring()) flowing = collect();
+      const int slot = static_cast<int>(started % readback.ring());
+      readback.start(slot);
+      slots[static_cast<size_t>(slot)] = {n, i};
+      ++started;
     }
-    if (!writer.add_frame(rgb.data(), error)) {
-      ok = false;
-      break;
-    }
-    // The music up to the end of this frame (the whole range with the last one).
-    int64_t audio_to = n + 1 == frames ? audio_total : std::min(audio_total, (n + 1) * music.rate() / o.fps);
-    if (audio_to > audio_done) {
-      int64_t count = audio_to - audio_done;
-      pcm.resize(static_cast<size_t>(count * music.channels()));
-      music.read(pcm.data(), count);
-      if (!writer.add_audio(pcm.data(), static_cast<int>(count), error)) {
-        ok = false;
-        break;
-      }
-      audio_done = audio_to;
-    }
-    bar.update(n + 1);
   }
-  if (ok && interrupted) {
+  // The reads still in the ring, unless a second stop asks to end at once.
+  while (flowing && stop_requests < 2 && collected < started) flowing = collect();
+  if (stop_requests >= 2) pipeline.hurry();
+  capture_pipeline::result result = pipeline.finish();
+  error = result.error;
+  const int64_t done = result.frames;
+  if (result.how == capture_pipeline::outcome::lost) {
+    bar.end_line();
+    fail(error, 1);
+    end(1);
+  }
+  bool failed = result.how == capture_pipeline::outcome::cut_short;
+  std::string late_error;
+  if (!hashes.close(late_error) && !failed) {
+    failed = true;
+    error = late_error;
+  }
+  if (done == 0) {
+    // Nothing to keep: whatever was at the output stays as it was.
+    bar.end_line();
+    if (failed) fail(error, 1);
+    else fail("interrupted before the first frame; nothing was written", 130);
+    end(failed ? 1 : 130);
+  }
+  if (!writer.finish(error)) {
+    bar.end_line();
+    fail(error, 1);
+    end(1);
+  }
+  if (!output_file.commit(error)) {
+    fail(error, 1);
+    end(1);
+  }
+  if (failed) {
+    bar.end_line();
+    fail(error + "; the file holds the " + std::to_string(done) + " frames before it", 1);
+    end(1);
+  }
+  if (done < frames) {
     bar.end_line();
     fprintf(stderr, "vyr-capture: interrupted after %lld of %lld frames; the file holds those\n",
-            static_cast<long long>(n), static_cast<long long>(frames));
+            static_cast<long long>(done), static_cast<long long>(frames));
+    end(130);
   }
-  if (ok) ok = writer.finish(error);
-  if (hashes && fclose(hashes) != 0 && ok) {
-    ok = false;
-    error = hashes_path + ": cannot be written";
-  }
-  if (!ok) {
-    writer.discard();
-    fprintf(stderr, "vyr-capture: %s\n", error.c_str());
-  }
-  view_close_window();
-  SYS_SYSEXIT(!ok ? 1 : interrupted ? 130 : 0);
+  end(0);
 }
