@@ -79,8 +79,11 @@ TEST(ToolStartup, MissingModulesAndBadCommandLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " " + (c.args.empty() ? "" : c.args.back()));
-    // Killed after a minute when a dialog holds it: exit code -1.
-    ChildResult r = run_child(c.program, c.args, dir, {"VYR_NO_DIALOG=", "VYR_BASEDIR="}, 60);
+    // Killed after a minute when a dialog holds it: exit code -1. The copies find the audio layer,
+    // which they link against, through the library path: their own search path is relative to
+    // where they lie ($ORIGIN), and only the Base module is to be missing.
+    ChildResult r = run_child(c.program, c.args, dir,
+                              {"VYR_NO_DIALOG=", "VYR_BASEDIR=", "LD_LIBRARY_PATH=" VYR_RUN_DIR "/modules"}, 60);
     EXPECT_EQ(r.exit_code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   }
