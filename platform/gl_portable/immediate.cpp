@@ -58,9 +58,10 @@ void expand_primitive(GLenum mode, const Vertex* v, int n, std::vector<Vertex>& 
       }
       break;
     case GL_QUAD_STRIP:
+      // Each quad (2, 0, 1, 3) split as the quads above: the diagonal from vertex 0 to 3, as Mesa does.
       for (int i = 0; i + 3 < n; i += 2) {
-        put(out, v[i]), put(out, v[i + 1]), put(out, v[i + 2]);
-        put(out, v[i + 1]), put(out, v[i + 3]), put(out, v[i + 2]);
+        put(out, v[i + 2]), put(out, v[i]), put(out, v[i + 3]);
+        put(out, v[i]), put(out, v[i + 1]), put(out, v[i + 3]);
       }
       break;
     default: break;

@@ -186,8 +186,8 @@ std::string fragment_source(const KeyFields& f) {
   if (f.points && f.point_smooth)
     s += "  float radius = u_pointsize * 0.5;\n"
          "  float dist = length(gl_PointCoord - vec2(0.5)) * (u_pointsize + 1.0);\n"
-         "  float coverage = clamp(radius + 0.5 - dist, 0.0, 1.0);\n"
-         "  if (coverage <= 0.0) discard;\n  c.a *= coverage;\n";
+         "  if (dist > radius) discard;\n"
+         "  c.a *= clamp(radius + 0.5 - dist, 0.0, 1.0);\n";
   if (f.texture) {
     s += "  vec4 t = texture2D(u_sampler, v_tex.xy / v_tex.w);\n";
     if (f.tex_format == kTexRGB) s += "  t.a = 1.0;\n";
