@@ -123,6 +123,11 @@ void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalis
     es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, a.pointer);
     return;
   }
+  if (c.client_arrays) {
+    es.BindBuffer(GL_ARRAY_BUFFER, 0);
+    es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, a.pointer);
+    return;
+  }
   const size_t bytes = static_cast<size_t>(end) * stride;
   const GLuint vbo = c.stream_vbo[c.stream_index];
   c.stream_index = (c.stream_index + 1) % 3;
@@ -154,7 +159,7 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
   uint32_t end = static_cast<uint32_t>(first + count);
   const bool client_arrays = (!c.c.vertex.buffer) || (c.c.color.enabled && !c.c.color.buffer) ||
                              (c.c.normal.enabled && !c.c.normal.buffer) || (c.c.texcoord.enabled && !c.c.texcoord.buffer);
-  if (indices && client_arrays) {
+  if (indices && client_arrays && !c.client_arrays) {
     uint32_t max = 0;
     for (GLsizei k = 0; k < count; k++) {
       const uint32_t i = index_at(type, index_data, k);
@@ -180,6 +185,9 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
   }
   if (ib) {
     es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->es_name);
+    es.DrawElements(mode, count, type, indices);
+  } else if (c.client_arrays) {
+    es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     es.DrawElements(mode, count, type, indices);
   } else {
     es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.stream_ibo);

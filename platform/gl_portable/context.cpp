@@ -58,6 +58,9 @@ void ensure_es_objects() {
   c.es_ready = true;
   es.GenBuffers(3, c.stream_vbo);
   es.GenBuffers(1, &c.stream_ibo);
+#ifdef __EMSCRIPTEN__
+  c.client_arrays = false;
+#endif
   c.has_uint_index = es2_has_extension("GL_OES_element_index_uint");
   c.has_aniso = es2_has_extension("GL_EXT_texture_filter_anisotropic");
   c.has_npot = es2_has_extension("GL_OES_texture_npot") || es2_has_extension("GL_ARB_texture_non_power_of_two");

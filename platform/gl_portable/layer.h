@@ -261,6 +261,10 @@ struct Context {
   std::vector<ProgramInfo*> programs;
   ProgramInfo* current_program = nullptr;
   bool has_uint_index = false, has_aniso = false, has_npot = false;
+  // Vertex data in our memory goes to ES as client arrays where ES allows them (native ES 2.0: the
+  // driver copies them into its own upload buffers, without waiting for earlier draws), and through
+  // the stream buffers where it does not (WebGL).
+  bool client_arrays = true;
   float es_max_aniso = 1;
   GLint es_red_bits = 8, es_alpha_bits = 0, es_depth_bits = 24, es_stencil_bits = 0;
   uint32_t light_serial = 1;  // changes with any lighting, fog, texgen or clip plane value

@@ -491,19 +491,25 @@ void draw_vertices(const Vertex* v, int count, PrimClass cls) {
   if (c.render_mode != GL_RENDER) return;
   ensure_es_objects();
   use_program_for_state(cls, true, true, true);
-  const GLuint vbo = c.stream_vbo[c.stream_index];
-  c.stream_index = (c.stream_index + 1) % 3;
-  es.BindBuffer(GL_ARRAY_BUFFER, vbo);
-  es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
+  uintptr_t base = 0;  // the vertices' address, or offset 0 in the stream buffer
+  if (c.client_arrays) {
+    es.BindBuffer(GL_ARRAY_BUFFER, 0);
+    base = reinterpret_cast<uintptr_t>(v);
+  } else {
+    const GLuint vbo = c.stream_vbo[c.stream_index];
+    c.stream_index = (c.stream_index + 1) % 3;
+    es.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
+  }
   const GLsizei stride = sizeof(Vertex);
   es.EnableVertexAttribArray(0);
   es.EnableVertexAttribArray(1);
   es.EnableVertexAttribArray(2);
   es.EnableVertexAttribArray(3);
-  es.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, pos)));
-  es.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  es.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  es.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, tex)));
+  es.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, pos)));
+  es.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
+  es.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, normal)));
+  es.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, tex)));
   TextureObject* tex = active_texture_for_draw();
   if (tex) es.BindTexture(GL_TEXTURE_2D, tex->es_name);
   es.DrawArrays(es_mode(cls), 0, count);
