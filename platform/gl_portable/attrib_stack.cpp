@@ -6,8 +6,8 @@
 namespace glp {
 
 namespace {
-
 constexpr size_t kMaxDepth = 16;
+}  // namespace
 
 // Sends every piece of state that ES keeps itself.
 void sync_es(Context& c) {
@@ -39,8 +39,6 @@ void sync_es(Context& c) {
   if (t && t->es_name) es.BindTexture(GL_TEXTURE_2D, t->es_name);
   c.light_serial++;
 }
-
-}  // namespace
 
 void GLP_APIENTRY PushAttrib(GLbitfield mask) {
   Context& c = ctx();

@@ -271,6 +271,7 @@ struct Context {
   std::vector<uint8_t> scratch, scratch2;  // pixel conversions; grown, never shrunk
   std::vector<float> expand;               // client arrays turned into floats for the stream buffer
   std::vector<uint32_t> index_scratch;
+  std::vector<uint8_t> expand_bytes;       // stencil indices read back
 };
 
 // The current context (context.cpp): ctx() finds it for the platform's current GL context (making it
@@ -311,6 +312,10 @@ void write_hit_record();
 
 // ES objects the layer needs, made on first use in a context.
 void ensure_es_objects();
+
+// Sends all the state ES keeps itself (blending, depth, stencil, masks, viewport...) from our record,
+// after the layer changed it on the ES side for work of its own. attrib_stack.cpp.
+void sync_es(Context& c);
 
 // Pixel conversion helpers (pixels.cpp).
 int gl_components(GLenum format);

@@ -87,6 +87,123 @@ bool valid_read_format(GLenum f) {
 
 }  // namespace
 
+namespace {
+
+// Draws a quad over the whole viewport with the current ES fixed state and our program for TEXTURED
+// (the blit texture, replacing) or plain white, with identity matrices; our state is left as found.
+void draw_viewport_quad(Context& c, bool textured) {
+  const ServerState saved = c.s;
+  const Mat4 mv = c.modelview.top(), pr = c.projection.top(), tm = c.texture_matrix.top();
+  ServerState& s = c.s;
+  const bool keep_clip[6] = {};
+  memcpy(s.enable.clip_plane, keep_clip, sizeof keep_clip);
+  s.enable.lighting = s.enable.fog = s.enable.alpha_test = s.enable.texgen_s = s.enable.texgen_t = false;
+  s.enable.texture_2d = textured;
+  s.texture.bound_2d = c.blit_texture;
+  s.texture.env_mode = GL_REPLACE;
+  c.modelview.top() = c.projection.top() = c.texture_matrix.top() = mat_identity();
+  matrix_changed(c.modelview);
+  matrix_changed(c.projection);
+  matrix_changed(c.texture_matrix);
+  Vertex v[6];
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const int order[6] = {0, 1, 3, 1, 2, 3};
+  for (int i = 0; i < 6; i++) {
+    const float* k = corners[order[i]];
+    v[i] = Vertex{{k[0], k[1], 0, 1}, {1, 1, 1, 1}, {0, 0, 1}, {(k[0] + 1) / 2, (k[1] + 1) / 2, 0, 1}};
+  }
+  draw_vertices(v, 6, PrimClass::triangles);
+  c.s = saved;
+  c.modelview.top() = mv;
+  c.projection.top() = pr;
+  c.texture_matrix.top() = tm;
+  matrix_changed(c.modelview);
+  matrix_changed(c.projection);
+  matrix_changed(c.texture_matrix);
+}
+
+// glReadPixels of stencil indices, which ES 2.0 cannot read: one pass per stencil bit marks the pixels
+// that have it (stencil test EQUAL on that bit) in the colour buffer and reads them back; the colour
+// buffer's pixels are saved before and drawn back after, and the ES state restored from our record.
+void read_stencil(Context& c, GLint x, GLint y, GLsizei w, GLsizei h, GLenum type, void* pixels) {
+  const size_t n = static_cast<size_t>(w) * h;
+  c.scratch2.resize(n * 4);
+  c.scratch.resize(n * 4);
+  es.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  es.ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, c.scratch2.data());  // the colours, kept
+  std::vector<uint8_t>& stencil = c.expand_bytes;
+  stencil.assign(n, 0);
+  const GLint* vp = c.s.viewport.viewport;
+  es.Viewport(x, y, w, h);
+  es.Disable(GL_DEPTH_TEST);
+  es.Disable(GL_BLEND);
+  es.Disable(GL_CULL_FACE);
+  es.Disable(GL_DITHER);
+  es.Enable(GL_SCISSOR_TEST);
+  es.Scissor(x, y, w, h);
+  es.ColorMask(1, 1, 1, 1);
+  es.DepthMask(0);
+  es.StencilMask(0);
+  es.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  const int bits = c.es_stencil_bits > 0 ? c.es_stencil_bits : 0;
+  for (int b = 0; b < bits; b++) {
+    es.Disable(GL_STENCIL_TEST);
+    es.ClearColor(0, 0, 0, 0);
+    es.Clear(GL_COLOR_BUFFER_BIT);
+    es.Enable(GL_STENCIL_TEST);
+    es.StencilFunc(GL_EQUAL, 1 << b, 1u << b);
+    draw_viewport_quad(c, false);
+    es.ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, c.scratch.data());
+    for (size_t i = 0; i < n; i++)
+      if (c.scratch[i * 4] > 127) stencil[i] |= static_cast<uint8_t>(1 << b);
+  }
+  // The colours back, through the layer's own texture.
+  es.Disable(GL_STENCIL_TEST);
+  if (!c.blit_texture) {
+    c.blit_texture = static_cast<GLuint>(c.textures.size());
+    c.textures.emplace_back();
+  }
+  TextureObject* t = texture_object(c.blit_texture, true);
+  if (!t->es_name) es.GenTextures(1, &t->es_name);
+  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  es.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  es.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, c.scratch2.data());
+  t->level[0].width = w;
+  t->level[0].height = h;
+  t->level[0].internal_format = GL_RGBA;
+  t->min_filter = t->mag_filter = GL_NEAREST;
+  t->wrap_s = t->wrap_t = GL_CLAMP_TO_EDGE;
+  t->es_format = GL_RGBA;
+  draw_viewport_quad(c, true);
+  (void)vp;
+  sync_es(c);
+  // The indices in the asked type under the pack state.
+  const PixelStore& p = c.c.pack;
+  const int tsize = gl_type_size(type);
+  const int row_pixels = p.row_length > 0 ? p.row_length : w;
+  size_t row_bytes = static_cast<size_t>(row_pixels) * tsize;
+  const size_t a = static_cast<size_t>(p.alignment);
+  if (static_cast<size_t>(tsize) < a) row_bytes = (row_bytes + a - 1) / a * a;
+  uint8_t* base = static_cast<uint8_t*>(pixels) + p.skip_rows * row_bytes + static_cast<size_t>(p.skip_pixels) * tsize;
+  for (GLsizei yy = 0; yy < h; yy++)
+    for (GLsizei xx = 0; xx < w; xx++) {
+      const uint8_t s = stencil[static_cast<size_t>(yy) * w + xx];
+      uint8_t* d = base + yy * row_bytes + static_cast<size_t>(xx) * tsize;
+      switch (type) {
+        case GL_FLOAT: *reinterpret_cast<float*>(d) = s; break;
+        case GL_UNSIGNED_SHORT: *reinterpret_cast<uint16_t*>(d) = s; break;
+        case GL_UNSIGNED_INT: *reinterpret_cast<uint32_t*>(d) = s; break;
+        default: *d = s;
+      }
+    }
+}
+
+}  // namespace
+
 void GLP_APIENTRY PixelStorei(GLenum pname, GLint param) {
   Context& c = ctx();
   if (!outside_begin()) return;
@@ -134,10 +251,11 @@ void GLP_APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum form
   ensure_es_objects();
   flush_if_pending();
   if (w == 0 || h == 0 || !pixels) return;
-  if (format == GL_DEPTH_COMPONENT || format == GL_STENCIL_INDEX) {
-    // ES 2.0 cannot read depth or stencil values back.
+  if (format == GL_DEPTH_COMPONENT) {
+    // ES 2.0 cannot read depth values back.
     return set_error(GL_INVALID_OPERATION);
   }
+  if (format == GL_STENCIL_INDEX) return read_stencil(c, x, y, w, h, type, pixels);
   const PixelStore& p = c.c.pack;
   if (format == GL_RGBA && type == GL_UNSIGNED_BYTE && p.row_length == 0 && p.skip_pixels == 0 && p.skip_rows == 0) {
     es.PixelStorei(GL_PACK_ALIGNMENT, p.alignment);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
@@ -227,6 +228,49 @@ TEST_F(PortableGl, RasterPositionBehindTheCameraIsInvalid) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
+}
+
+// ES 2.0 cannot read stencil values; the layer reads them bit by bit and keeps the colours.
+TEST(PortableGlStencil, ReadsStencilIndicesAndKeepsTheColours) {
+  ASSERT_TRUE(portable_chosen);
+  const char* why = fixture_gl_context(64, 64, true);
+  ASSERT_EQ(why, nullptr) << why;
+  glViewport(0, 0, 64, 64);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 64, 0, 64, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  // Columns of 8 pixels with stencil values 0, 1, 2, ... 7 times 37 (every bit used), each drawn in a
+  // colour of its own.
+  for (int i = 0; i < 8; i++) {
+    glStencilFunc(GL_ALWAYS, (i * 37) & 0xff, 0xff);
+    glColor3f(i / 7.0f, 0.5f, 1 - i / 7.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(i * 8.0f, 0);
+    glVertex2f(i * 8.0f + 8, 0);
+    glVertex2f(i * 8.0f + 8, 64);
+    glVertex2f(i * 8.0f, 64);
+    glEnd();
+  }
+  glDisable(GL_STENCIL_TEST);
+  uint8_t before[64 * 64 * 4], after[64 * 64 * 4], stencil[64 * 64];
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, before);
+  glReadPixels(0, 0, 64, 64, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil);
+  glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, after);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (int x = 0; x < 64; x += 5) EXPECT_EQ(stencil[20 * 64 + x], ((x / 8) * 37) & 0xff) << x;
+  EXPECT_EQ(memcmp(before, after, sizeof before), 0);
+  GLint func = 0;
+  glGetIntegerv(GL_STENCIL_FUNC, &func);
+  EXPECT_EQ(func, GL_ALWAYS);
 }
 
 }  // namespace
