@@ -8,6 +8,9 @@
 // A table of all of it is printed at the end.
 // Run from the run tree (build/run) under a display, e.g.:
 //   cd build/run && xvfb-run -a -s "-screen 0 1024x768x24" ../bench/bench_segments
+// With --compare-gl[=RUNS] it runs itself RUNS times (3 unless given) with Mesa's OpenGL 1.x and with the
+// portable GL (VYR_GL=portable), alternating, and prints per segment the medians over the runs of both
+// side by side with the ratio of the portable GL's frame time to Mesa's.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -347,7 +350,56 @@ void print_report() {
     }
   }
   if (unplaced) printf("allocations without room in the caller table: %ld\n", unplaced);
+  // One line per segment for --compare-gl: median, p99, processor time, our allocations per frame.
+  printf("gl-compare 0 %.4f %.4f %.4f 0\n", floor_result.wall.median_ms, floor_result.wall.p99_ms,
+         floor_result.cpu_median_ms);
+  for (int i = 0; i < 6; ++i)
+    if (results[i].done)
+      printf("gl-compare %d %.4f %.4f %.4f %.4f\n", i + 1, results[i].wall.median_ms, results[i].wall.p99_ms,
+             results[i].cpu_median_ms, results[i].per_source[0]);
   fflush(stdout);
+}
+
+// --compare-gl: the benchmark run in child processes with each GL; the medians of their figures.
+int compare_gl(int runs, const std::string& args) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  self[n] = 0;
+  const char* gls[2] = {"", "portable"};
+  // figures[gl][segment][field][run]: median, p99, cpu, ours.
+  std::vector<double> figures[2][7][4];
+  for (int run = 0; run < runs; ++run)
+    for (int g = 0; g < 2; ++g) {
+      const std::string cmd = std::string("VYR_GL=") + gls[g] + " '" + self + "'" + args;
+      fprintf(stderr, "run %d of %d, %s\n", run + 1, runs, g ? "portable GL" : "Mesa's GL");
+      FILE* p = popen(cmd.c_str(), "r");
+      if (!p) return 1;
+      char line[512];
+      while (fgets(line, sizeof line, p)) {
+        int seg;
+        double v[4];
+        if (sscanf(line, "gl-compare %d %lf %lf %lf %lf", &seg, &v[0], &v[1], &v[2], &v[3]) == 5 && seg >= 0 && seg <= 6)
+          for (int f = 0; f < 4; ++f) figures[g][seg][f].push_back(v[f]);
+      }
+      if (pclose(p) != 0) {
+        fprintf(stderr, "the benchmark run failed\n");
+        return 1;
+      }
+    }
+  printf("\nMesa's OpenGL 1.x and the portable GL on OpenGL ES 2.0, medians of %d runs (ms per frame)\n", runs);
+  printf("%-8s | %8s %8s %8s | %8s %8s %8s %10s | %8s %8s\n", "segment", "mesa med", "p99", "cpu", "port med", "p99",
+         "cpu", "our allocs", "x median", "x cpu");
+  for (int seg = 0; seg <= 6; ++seg) {
+    if (figures[0][seg][0].empty() || figures[1][seg][0].empty()) continue;
+    double m[2][4];
+    for (int g = 0; g < 2; ++g)
+      for (int f = 0; f < 4; ++f) m[g][f] = median(figures[g][seg][f]);
+    printf("%-8s | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f %10.2f | %8.2f %8.2f\n",
+           seg == 0 ? "floor" : std::to_string(seg).c_str(), m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
+           m[1][3], m[0][0] > 0 ? m[1][0] / m[0][0] : 0.0, m[0][2] > 0 ? m[1][2] / m[0][2] : 0.0);
+  }
+  return 0;
 }
 
 // One pass over each segment's time range: as many frames as the segment has steps.
@@ -370,6 +422,14 @@ const int registered = [] {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], "--compare-gl", 12) != 0) continue;
+    const int runs = argv[i][12] == '=' ? atoi(argv[i] + 13) : 3;
+    std::string rest;
+    for (int k = 1; k < argc; ++k)
+      if (k != i) rest += std::string(" '") + argv[k] + "'";
+    return compare_gl(runs > 0 ? runs : 3, rest);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

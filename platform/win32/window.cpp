@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "gl_portable_sdl.h"
 #include "window_internal.h"
 #include "x11_visual.h"
 
@@ -97,8 +98,9 @@ bool make_sdl_window(HWND w) {
     SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, p.cAccumBlueBits);
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, p.cAccumAlphaBits);
     SDL_GL_SetAttribute(SDL_GL_STEREO, (p.dwFlags & PFD_STEREO) ? 1 : 0);
-    // A compatibility context of any version: the program uses OpenGL 1.x.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    // A compatibility context of any version for the program's OpenGL 1.x, or an OpenGL ES 2.0 context
+    // for the portable GL (VYR_GL=portable) that then stands in for it.
+    gl_portable_sdl_context_attributes();
   }
   Uint32 flags = SDL_WINDOW_OPENGL | (w->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   if (w->style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;

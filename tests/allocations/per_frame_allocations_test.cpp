@@ -64,8 +64,8 @@ void frame(int32_t time) {
 
 }  // namespace
 
-TEST(PerFrameAllocations, NoneFromOurCodeAfterEachSegmentsFirstFrame) {
-  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+// The frames of every segment, with the GL the platform setting chose.
+static void no_allocations_per_frame() {
   demo_startup();
   setenv("VYR_STATS", "1", 1);
   ASSERT_TRUE(demo_stats_begin());
@@ -88,4 +88,17 @@ TEST(PerFrameAllocations, NoneFromOurCodeAfterEachSegmentsFirstFrame) {
   }
   SOUNDDONE();
   CLOSEDEMOWINDOW();
+}
+
+TEST(PerFrameAllocations, NoneFromOurCodeAfterEachSegmentsFirstFrame) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  no_allocations_per_frame();
+}
+
+// The same through the portable GL (VYR_GL=portable), which lives in the Base module: its batches,
+// programs and uniforms allocate nothing once a segment has drawn its first frame.
+TEST(PerFrameAllocations, NoneFromOurCodeOnThePortableGl) {
+  if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+  setenv("VYR_GL", "portable", 1);
+  no_allocations_per_frame();
 }

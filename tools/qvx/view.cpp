@@ -19,6 +19,7 @@
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
 #include "Modules/TL/TL.h"
+#include "gl_portable_sdl.h"
 #include "Quarvex/render_passes.h"
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
@@ -110,6 +111,7 @@ int cmd_view(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  gl_portable_sdl_context_attributes();
   const std::string title = "qvx view " + file;
   SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);

@@ -11,6 +11,7 @@
 
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
+#include "gl_portable_sdl.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ bool view_open_window() {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  // The engine speaks OpenGL 1.x: a compatibility context of any version.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+  // The engine speaks OpenGL 1.x: a compatibility context of any version, or OpenGL ES 2.0 under the
+  // portable GL (VYR_GL=portable).
+  gl_portable_sdl_context_attributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   flags |= request.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

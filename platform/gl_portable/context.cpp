@@ -1,0 +1,85 @@
+// Contexts of the layer: one Context per GL context of the platform, made on the first call in it, and
+// the ES 2.0 functions loaded through the platform's loader.
+#include <stdio.h>
+
+#include "gl_portable.h"
+#include "layer.h"
+
+namespace glp {
+
+Context* current_context = nullptr;
+
+namespace {
+void* (*es_loader)(const char*) = nullptr;
+void* (*context_query)(void) = nullptr;
+bool es_loaded = false;
+
+struct KnownContext {
+  void* id;
+  Context* context;
+};
+std::vector<KnownContext> known;
+
+Context* make_context(void* id) {
+  if (!es_loaded) es_loaded = es2_load(es_loader);
+  Context* c = new Context;
+  c->id = id;
+  c->textures.resize(1);
+  c->textures[0].live = true;
+  c->buffers.resize(1);
+  c->prim.reserve(1024);
+  c->batch.reserve(4096);
+  c->attrib_stack.reserve(16);
+  c->client_attrib_stack.reserve(16);
+  c->name_stack.reserve(64);
+  c->modelview.s[0] = c->projection.s[0] = c->texture_matrix.s[0] = mat_identity();
+  known.push_back({id, c});
+  return c;
+}
+}  // namespace
+
+Context& ctx() {
+  void* id = context_query ? context_query() : nullptr;
+  if (current_context && current_context->id == id) return *current_context;
+  for (const KnownContext& k : known)
+    if (k.id == id) return *(current_context = k.context);
+  current_context = make_context(id);
+  return *current_context;
+}
+
+void set_error(GLenum err) {
+  Context& c = ctx();
+  if (c.error == GL_NO_ERROR) c.error = err;
+}
+
+void ensure_es_objects() {
+  Context& c = *current_context;
+  if (c.es_ready) return;
+  c.es_ready = true;
+  es.GenBuffers(3, c.stream_vbo);
+  es.GenBuffers(1, &c.stream_ibo);
+  c.has_uint_index = es2_has_extension("GL_OES_element_index_uint");
+  c.has_aniso = es2_has_extension("GL_EXT_texture_filter_anisotropic");
+  c.has_npot = es2_has_extension("GL_OES_texture_npot") || es2_has_extension("GL_ARB_texture_non_power_of_two");
+  if (c.has_aniso) es.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &c.es_max_aniso);
+  es.GetIntegerv(GL_RED_BITS, &c.es_red_bits);
+  es.GetIntegerv(GL_ALPHA_BITS, &c.es_alpha_bits);
+  es.GetIntegerv(GL_DEPTH_BITS, &c.es_depth_bits);
+  es.GetIntegerv(GL_STENCIL_BITS, &c.es_stencil_bits);
+  // The GL 1.x defaults that differ from ES 2.0's: none of the enables, the clear values and the
+  // viewport is set by ES differently, but the viewport is the window's at the first make-current.
+  es.GetIntegerv(GL_VIEWPORT, c.s.viewport.viewport);
+  es.GetIntegerv(GL_SCISSOR_BOX, c.s.scissor.box);
+  es.Enable(GL_DITHER);
+}
+
+}  // namespace glp
+
+extern "C" void gl_portable_set_loader(void* (*loader)(const char* name)) {
+  if (loader != glp::es_loader) glp::es_loaded = false;
+  glp::es_loader = loader;
+}
+
+extern "C" void gl_portable_set_context_query(void* (*current_context)(void)) {
+  glp::context_query = current_context;
+}
