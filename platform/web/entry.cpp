@@ -49,9 +49,9 @@ int draw_frame(int32_t t) {
   glFinish();
   FLIPANDPUMP();
   set_title("frame-ready");
-  // The picture stays on the canvas; nothing more is drawn.
+  // The picture stays on the canvas: nothing more is drawn, and the program ends without tearing the
+  // window down.
   SOUNDDONE();
-  emscripten_exit_with_live_runtime();
   return 0;
 }
 
