@@ -177,6 +177,13 @@
     if (page.module && page.state === 'playing') page.module._web_post_key(27);
   }
 
+  // Emscripten ends a program by throwing its ExitStatus through the program's stack; after a frame loop
+  // resumed from the page (Asyncify) nothing above it catches it. It is the end of the program, whose
+  // code onExit has had, not an error of the page.
+  function isExit(x) { return x && x.name === 'ExitStatus'; }
+  window.addEventListener('error', function (e) { if (isExit(e.error)) e.preventDefault(); });
+  window.addEventListener('unhandledrejection', function (e) { if (isExit(e.reason)) e.preventDefault(); });
+
   function init() {
     if (frameMode) document.body.classList.add('frame');
     var args = startArguments();
