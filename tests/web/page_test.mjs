@@ -106,13 +106,23 @@ async function play(context, base, outDir) {
     const m = window.vyrPage.module;
     return window.vyrPage.state !== 'playing' || (m && m._web_sync_report(0) >= s * 1000);
   }, PLAY_SECONDS, { timeout: 600000, polling: 250 });
-  const r = await page.evaluate(() => {
+  // The music against the clock: the median of five readings 200 ms apart, as a headless browser's
+  // stand-in audio device advances its clock in uneven steps on a busy machine.
+  const r = await page.evaluate(async () => {
     const m = window.vyrPage.module;
+    const drifts = [];
+    let clock = 0, music = 0;
+    for (let i = 0; i < 5 && window.vyrPage.state === 'playing'; i++) {
+      if (i) await new Promise((ok) => setTimeout(ok, 200));
+      clock = m._web_sync_report(0);
+      music = m._web_sync_report(1);
+      drifts.push(music - clock);
+    }
+    drifts.sort((x, y) => x - y);
     return {
       state: window.vyrPage.state,
       audio: window.vyrPage.audioContext ? window.vyrPage.audioContext.state : 'none',
-      clock: m._web_sync_report(0),
-      music: m._web_sync_report(1),
+      clock, music, drift: drifts[drifts.length >> 1], drifts,
       frames: m._web_frame_count(),
       log: window.vyrPage.log.slice(-5),
     };
@@ -120,9 +130,8 @@ async function play(context, base, outDir) {
   await page.screenshot({ path: join(outDir, 'web_play.png') });
   check(r.state === 'playing', `the demo plays (${r.state}${r.state === 'playing' ? '' : ': ' + r.log.join(' / ')})`);
   check(r.audio === 'running', `the audio context runs (${r.audio})`);
-  const drift = r.music - r.clock;
-  check(r.music >= 0 && Math.abs(drift) <= 100,
-        `the music is heard where the demo clock is after ${(r.clock / 1000).toFixed(1)} s: music ${r.music.toFixed(0)} ms, clock ${r.clock} ms (${drift.toFixed(0)} ms)`);
+  check(r.music >= 0 && Math.abs(r.drift) <= 100,
+        `the music is heard where the demo clock is after ${(r.clock / 1000).toFixed(1)} s: music ${r.music.toFixed(0)} ms, clock ${r.clock} ms (median of ${r.drifts.map((d) => d.toFixed(0)).join(', ')} ms: ${r.drift.toFixed(0)} ms)`);
   check(r.frames > PLAY_SECONDS, `frames drawn: ${r.frames} (${(r.frames / (r.clock / 1000)).toFixed(1)} per second)`);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vyrPage.state !== 'playing', null, { timeout: 60000 });
