@@ -10,7 +10,7 @@ import { startServer } from '../../scripts/web/serve.mjs';
 
 // A time inside each segment and how long to measure there (segment 6 is 1.8 s long).
 const SEGMENTS = [
-  [1, 2.0, 6], [2, 12.0, 6], [3, 30.0, 6], [4, 72.0, 6], [5, 95.0, 6], [6, 127.3, 1.5],
+  [1, 2.0, 6], [2, 12.0, 6], [3, 30.0, 6], [4, 72.0, 6], [5, 95.0, 6], [6, 127.2, 1.7],
 ];
 
 function quantile(sorted, q) {
@@ -44,6 +44,7 @@ try {
                                [from, seconds * scale], { timeout: 300000, polling: 100 });
     const swaps = await page.evaluate(() => window.vyrPage.module.vyrSwapTimes.slice());
     await page.close();
+    // Intervals between swaps: the frame's drawing, the swap and the wait for the page's next frame.
     const gaps = swaps.slice(1).map((t, i) => t - swaps[i]).sort((a, b) => a - b);
     rows.push({
       segment, frames: gaps.length,
@@ -58,6 +59,7 @@ try {
 if (json) console.log(JSON.stringify(rows));
 else {
   console.log('segment  frames  median ms  p99 ms  max ms   fps');
+  const f = (v, w) => (Number.isFinite(v) ? v.toFixed(1) : '-').padStart(w);
   for (const r of rows)
-    console.log(`${String(r.segment).padStart(7)}  ${String(r.frames).padStart(6)}  ${r.median_ms.toFixed(1).padStart(9)}  ${r.p99_ms.toFixed(1).padStart(6)}  ${r.max_ms.toFixed(1).padStart(6)}  ${r.fps.toFixed(1).padStart(5)}`);
+    console.log(`${String(r.segment).padStart(7)}  ${String(r.frames).padStart(6)}  ${f(r.median_ms, 9)}  ${f(r.p99_ms, 6)}  ${f(r.max_ms, 6)}  ${f(r.fps, 5)}`);
 }
