@@ -48,10 +48,21 @@ function(vyr_library name folder)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# The kind of library a run-time module is: shared, except in the browser build (cmake/web.cmake), whose
+# modules are linked into the program and found by name there.
+if(NOT VYR_MODULE_KIND)
+  set(VYR_MODULE_KIND SHARED)
+endif()
+
 # vyr_module(name output_dir output_name sources...): a run-time module (shared library) in the run tree,
 # NAME.so, or NAME.dll on Windows (its import library stays in the build tree).
 function(vyr_module name outdir outname)
-  add_library(${name} SHARED ${ARGN})
+  add_library(${name} ${VYR_MODULE_KIND} ${ARGN})
+  if(VYR_MODULE_KIND STREQUAL STATIC)
+    # Linked into the program: an ordinary static library of the build tree (libNAME.a).
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${outname})
+    return()
+  endif()
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${outname} SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}

@@ -1,8 +1,10 @@
 // The text rules of the .ife format.
 #include "ife/ife_parse.h"
 
+#include <errno.h>
 #include <float.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include <charconv>
 
@@ -60,6 +62,20 @@ bool ife_parse_real(const std::string& text, double& value) {
   }
   if (i != text.size()) return false;
   double v = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no from_chars for floating point; its strtod reads the text
+  // checked above the same way (the locale there is always "C", so '.' is the decimal point).
+  const std::string digits_only(text, number, i - number);
+  errno = 0;
+  char* end = nullptr;
+  v = strtod(digits_only.c_str(), &end);
+  if (end != digits_only.c_str() + digits_only.size()) return false;
+  if (errno == ERANGE) {
+    // Too small for a double: the value is 0; too large: not a usable number.
+    if (isinf(v)) return false;
+    v = 0;
+  }
+#else
   auto r = std::from_chars(text.data() + number, text.data() + i, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Too small for a double: the value is 0; too large: not a usable number.
@@ -69,6 +85,7 @@ bool ife_parse_real(const std::string& text, double& value) {
   } else if (r.ec != std::errc() || r.ptr != text.data() + i) {
     return false;
   }
+#endif
   value = text[start] == '-' ? -v : v;
   return true;
 }

@@ -1,0 +1,62 @@
+# The browser build: included by the top CMakeLists.txt when compiling with Emscripten (scripts/build-web).
+# The same system code as on Linux and Windows; the Win32 subset, the module loading and the page live in
+# platform/web, the GL is the portable one over WebGL 1, and the run-time modules (Base, TL, WM, the audio
+# layer) are static libraries linked into the program, which finds them by the names the system asks for.
+
+# stb_image, stb_image_write and stb_vorbis in their header/source form (Debian's libstb-dev).
+find_path(VYR_STB_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+
+# The content is made by the native build's generator; the directory of its run tree.
+set(VYR_CONTENT_DIR "" CACHE PATH "run tree of a native build, whose content is packed into the page")
+
+set(VYR_MODULE_KIND STATIC)
+
+# Emscripten's C++ library uses the C library's INFINITY macro inside <cmath>'s templates, and the
+# engine's records drop that macro for a field of the same name: <cmath> is read first everywhere.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-includecmath>)
+add_subdirectory(platform/gl_portable)
+add_subdirectory(platform/web)
+
+# The page once the folders are in (the top CMakeLists.txt): the program gets the web entry and its
+# link settings, the page's own files and the content go beside it.
+function(vyr_web_page)
+  # The program's own entry becomes one of the page's modes (platform/web/entry.cpp picks it).
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/demo/main.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/demo
+                              PROPERTIES COMPILE_DEFINITIONS main=vyr_demo_main)
+  target_link_libraries(vyr PRIVATE vyr_web_entry)
+  # --preload-file packs the content into vyr.data, which vyr.js fetches before the program starts; the
+  # program finds it under /vyr (platform/web/page/page.js sets VYR_BASEDIR).
+  set(preload)
+  set(content_files)
+  foreach(d 3ddata 2ddata textures Textures data)
+    list(APPEND preload "SHELL:--preload-file ${VYR_CONTENT_DIR}/${d}@/vyr/${d}")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${VYR_CONTENT_DIR}/${d}/*)
+    list(APPEND content_files ${files})
+  endforeach()
+  if(NOT VYR_CONTENT_DIR)
+    message(FATAL_ERROR "The browser build needs VYR_CONTENT_DIR: the run tree of a native build")
+  endif()
+  set(exports _main,_web_post_key,_web_post_close,_web_sync_report,_web_frame_count,_bass_web_fill)
+  target_link_options(vyr PRIVATE
+    # The frame loop gives control back to the page at every buffer swap (platform/web/swap.cpp): only
+    # the direct calls that lead there are rewritten, so the GL calls through entry points stay as fast.
+    "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
+    "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=createVyr" "SHELL:-s ENVIRONMENT=web"
+    "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"
+    "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=1" 
+    "SHELL:-s EXPORTED_FUNCTIONS=${exports}" "SHELL:-s EXPORTED_RUNTIME_METHODS=ENV"
+    "SHELL:-s FORCE_FILESYSTEM=1"
+    ${preload})
+  set_property(TARGET vyr APPEND PROPERTY LINK_DEPENDS ${content_files})
+  set_target_properties(vyr PROPERTIES SUFFIX ".js")
+  # The page beside the program.
+  set(page_files)
+  foreach(f index.html page.js page.css)
+    add_custom_command(OUTPUT ${VYR_RUN_DIR}/${f}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${f} ${VYR_RUN_DIR}/${f}
+                       DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${f})
+    list(APPEND page_files ${VYR_RUN_DIR}/${f})
+  endforeach()
+  add_custom_target(vyr_page ALL DEPENDS ${page_files})
+  add_dependencies(vyr_runtime vyr_page)
+endfunction()

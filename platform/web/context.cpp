@@ -1,0 +1,169 @@
+// Device contexts, pixel formats, OpenGL contexts and the buffer swap of the Win32 subset in a browser.
+// An OpenGL context is a WebGL 1 context on the page's canvas with the buffers of the window's pixel
+// format (no antialiasing: the picture is the one a desktop GL draws); the portable GL draws the
+// system's GL 1.x calls through it.
+//
+// The swap: a page shows what was drawn only once the program hands control back to the browser, and a
+// page that never does so freezes. So SwapBuffers waits, through Asyncify, for the browser's next
+// animation frame (or a quarter of a second, for a page in the background): the frame just drawn is
+// shown, the page's events are delivered, and the program goes on where it stopped. The frame loop
+// itself stays as it is: it still draws a frame, swaps and pumps the messages, with the clock alone
+// deciding what is drawn.
+#include <emscripten/emscripten.h>
+
+#include <vector>
+
+#include "gl_portable.h"
+#include "web_window.h"
+
+namespace {
+
+std::vector<PIXELFORMATDESCRIPTOR> formats;
+HGLRC current = nullptr;
+int frames_shown = 0;
+
+bool same_format(const PIXELFORMATDESCRIPTOR& a, const PIXELFORMATDESCRIPTOR& b) {
+  return a.dwFlags == b.dwFlags && a.cAlphaBits == b.cAlphaBits && a.cDepthBits == b.cDepthBits &&
+         a.cStencilBits == b.cStencilBits;
+}
+
+void* current_context() { return reinterpret_cast<void*>(emscripten_webgl_get_current_context()); }
+
+}  // namespace
+
+// Hands control to the browser until its next animation frame.
+EM_ASYNC_JS(void, web_wait_frame, (), {
+  await new Promise(function(resolve) {
+    var done = false;
+    function go() { if (!done) { done = true; resolve(); } }
+    requestAnimationFrame(go);
+    setTimeout(go, 250);
+  });
+});
+
+namespace web {
+
+void release_context_of(HWND wnd) {
+  if (current && current->wnd == wnd) {
+    emscripten_webgl_make_context_current(0);
+    current = nullptr;
+  }
+}
+
+}  // namespace web
+
+using namespace web;
+
+extern "C" {
+
+// Frames shown since the start (the page's test counts them).
+EMSCRIPTEN_KEEPALIVE int web_frame_count(void) { return frames_shown; }
+
+HDC GetDC(HWND wnd) { return live(wnd) ? &wnd->dc : nullptr; }
+
+int ReleaseDC(HWND wnd, HDC dc) { return live(wnd) && dc == &wnd->dc ? 1 : 0; }
+
+// The closest format WebGL offers: 8 bits per colour channel, 8 alpha bits when any are asked for,
+// depth 0 or 24, stencil 0 or 8, double buffered.
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!dc || !pfd || pfd->iPixelType != PFD_TYPE_RGBA || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) return 0;
+  PIXELFORMATDESCRIPTOR f{};
+  f.nSize = sizeof f;
+  f.nVersion = 1;
+  f.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  f.iPixelType = PFD_TYPE_RGBA;
+  f.cColorBits = 32;
+  f.cRedBits = f.cGreenBits = f.cBlueBits = 8;
+  f.cRedShift = 16;
+  f.cGreenShift = 8;
+  f.cAlphaBits = pfd->cAlphaBits ? 8 : 0;
+  f.cAlphaShift = pfd->cAlphaBits ? 24 : 0;
+  f.cDepthBits = pfd->cDepthBits ? 24 : 0;
+  f.cStencilBits = pfd->cStencilBits ? 8 : 0;
+  f.iLayerType = PFD_MAIN_PLANE;
+  for (size_t i = 0; i < formats.size(); ++i)
+    if (same_format(formats[i], f)) return static_cast<int>(i + 1);
+  formats.push_back(f);
+  return static_cast<int>(formats.size());
+}
+
+int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* pfd) {
+  if (format < 1 || format > static_cast<int>(formats.size())) return 0;
+  if (pfd && bytes >= sizeof(PIXELFORMATDESCRIPTOR)) *pfd = formats[format - 1];
+  return static_cast<int>(formats.size());
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
+  if (!dc || !live(dc->wnd) || format < 1 || format > static_cast<int>(formats.size())) return FALSE;
+  HWND w = dc->wnd;
+  if (w->pixel_format) return w->pixel_format == format ? TRUE : FALSE;
+  w->pixel_format = format;
+  return TRUE;
+}
+
+int GetPixelFormat(HDC dc) { return dc && live(dc->wnd) ? dc->wnd->pixel_format : 0; }
+
+HGLRC wglCreateContext(HDC dc) {
+  if (!dc || !live(dc->wnd) || !dc->wnd->pixel_format) return nullptr;
+  const PIXELFORMATDESCRIPTOR& f = formats[dc->wnd->pixel_format - 1];
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.alpha = f.cAlphaBits != 0;
+  a.depth = f.cDepthBits != 0;
+  a.stencil = f.cStencilBits != 0;
+  a.antialias = false;
+  a.premultipliedAlpha = false;
+  a.preserveDrawingBuffer = false;
+  a.failIfMajorPerformanceCaveat = false;  // a software rasteriser is a GL like any other here
+  a.majorVersion = 1;
+  a.minorVersion = 0;
+  a.enableExtensionsByDefault = true;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE h = emscripten_webgl_create_context(WEB_CANVAS, &a);
+  if (h <= 0) {
+    emscripten_log(EM_LOG_ERROR, "win32: WebGL context: the browser refused it");
+    return nullptr;
+  }
+  HGLRC rc = new HGLRC__;
+  rc->webgl = h;
+  rc->wnd = dc->wnd;
+  return rc;
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
+  if (!rc) {
+    emscripten_webgl_make_context_current(0);
+    current = nullptr;
+    return TRUE;
+  }
+  if (!dc || !live(dc->wnd)) return FALSE;
+  if (emscripten_webgl_make_context_current(rc->webgl) != EMSCRIPTEN_RESULT_SUCCESS) return FALSE;
+  // The portable GL finds the ES 2.0 functions of the context through WebGL's own lookup.
+  gl_portable_set_context_query(current_context);
+  gl_portable_set_loader(emscripten_webgl_get_proc_address);
+  current = rc;
+  return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC rc) {
+  if (!rc) return FALSE;
+  if (current == rc) {
+    emscripten_webgl_make_context_current(0);
+    current = nullptr;
+  }
+  emscripten_webgl_destroy_context(rc->webgl);
+  delete rc;
+  return TRUE;
+}
+
+HGLRC wglGetCurrentContext(void) { return current; }
+
+BOOL SwapBuffers(HDC dc) {
+  if (!dc || !live(dc->wnd)) return FALSE;
+  ++frames_shown;
+  // The page's benchmark reads the times of the swaps (Module.vyrSwapTimes, when it asks for them).
+  EM_ASM({ if (Module.vyrSwapTimes) Module.vyrSwapTimes.push(performance.now()); });
+  web_wait_frame();
+  return TRUE;
+}
+
+}  // extern "C"

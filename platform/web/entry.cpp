@@ -1,0 +1,101 @@
+// The page's program: the demo itself, or one of the page's two modes, chosen by the page through the
+// program's arguments (page.js):
+//   (none)          the demo's own entry, unchanged: start-up, music, clock, frame loop, shutdown.
+//   --start MS      the demo from MS milliseconds on (index.html?t=SECONDS), music moved to the same
+//                   place, as vyr-play --start does.
+//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the 15 frames before
+//                   it 20 ms apart, then that frame), shown, and the page told (document.title).
+#include <bass.h>
+#include <bass_layer.h>
+#include <emscripten/emscripten.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
+#include "demo/frame_loop.h"
+#include "demo/segments.h"
+#include "demo/startup.h"
+#include "demo/window.h"
+#include "sound/sound.h"
+
+int vyr_demo_main();  // demo/main.cpp's main, renamed in this build
+
+extern "C" double bass_web_ahead_ms(void);  // platform/audio/web/output.cpp
+
+namespace {
+
+// The music: 16-bit stereo at 44100 Hz.
+constexpr int64_t music_bytes_per_second = 44100 * 4;
+int32_t start_offset = 0;  // where the sequence started, in ms
+
+int32_t demo_clock() { return start_offset + SYS_TIMERGET(); }
+
+void set_title(const char* text) {
+  EM_ASM({ document.title = UTF8ToString($0); }, text);
+}
+
+int draw_frame(int32_t t) {
+  demo_startup();
+  // The frames just before, 20 ms apart, as the running demo would have drawn them (particles and
+  // frame copies build up), then the frame itself.
+  for (int k = 15; k >= 1; k--) {
+    DRAWSEGMENT(std::max(0, t - 20 * k));
+    FLIPANDPUMP();
+  }
+  DRAWSEGMENT(t);
+  glFinish();
+  FLIPANDPUMP();
+  set_title("frame-ready");
+  // The picture stays on the canvas: nothing more is drawn, and the program ends without tearing the
+  // window down.
+  SOUNDDONE();
+  return 0;
+}
+
+[[noreturn]] void play_from(int32_t start) {
+  demo_startup();
+  MUSICPLAY(0);
+  if (MUSICSTREAM)
+    BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(start * music_bytes_per_second / 1000) & ~3u);
+  start_offset = start;
+  SYS_TIMERRESET();
+  // The demo's frame loop with the clock moved by the start.
+  while (!DEMOQUIT && DEMOTIME < demo_length) {
+    DEMOTIME = demo_clock();
+    DRAWSEGMENT(DEMOTIME);
+    BASS_Update();
+    Sleep(0);
+    DEMOQUIT = FLIPANDPUMP() != 0;
+  }
+  demo_shutdown();
+  SYS_SYSEXIT(0);
+}
+
+}  // namespace
+
+extern "C" {
+
+// For the page's test: the demo clock (WHAT 0) and the music's position as heard (1: what the audio
+// layer has played out of the stream, less what is queued ahead of the listener), in ms; -1 without.
+EMSCRIPTEN_KEEPALIVE double web_sync_report(int what) {
+  if (what == 0) return demo_clock();
+  if (!MUSICSTREAM) return -1;
+  const uint32_t pos = MUSICPOSITION();
+  if (pos == 0xFFFFFFFFu) return -1;
+  // The stream counts from the place it was moved to, so the position is already in sequence time.
+  return pos * 1000.0 / music_bytes_per_second - bass_web_ahead_ms();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && strcmp(argv[1], "--frame") == 0) return draw_frame(atoi(argv[2]));
+  if (argc >= 3 && strcmp(argv[1], "--start") == 0) {
+    const int32_t start = std::min<int32_t>(std::max(0, atoi(argv[2])), demo_length);
+    if (start > 0) play_from(start);
+  }
+  return vyr_demo_main();
+}
