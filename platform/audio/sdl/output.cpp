@@ -1,6 +1,7 @@
 // The output device on SDL audio: SDL's audio thread asks for blocks and the shared mixer fills them.
 #include <SDL.h>
 
+#include "alsa_quiet.h"
 #include "layer.h"
 
 namespace bass_layer {
@@ -14,6 +15,7 @@ void SDLCALL fill(void*, Uint8* out, int len) { mix_output(reinterpret_cast<int1
 }  // namespace
 
 bool output_open(int device, int rate) {
+  quiet_alsa_errors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   const char* name = nullptr;  // SDL's default output
   if (device > 0) {
