@@ -26,7 +26,7 @@ void mix_output(int16_t* pcm, int frames) {
   // Time the output played while the mixer was not asked (silence, on a device that ran dry) is gone:
   // playing streams skip it rather than play on late, behind the clock, for good.
   const uint64_t due = s.clock.frames(s.rate);
-  if (due > s.output_frames + (uint64_t)frames) {
+  if (s.real_time && due > s.output_frames + (uint64_t)frames) {
     const uint64_t lost = due - s.output_frames;
     for (auto& entry : s.streams)
       if (entry.second->playing) skip_stream(s, *entry.second, lost);
@@ -121,6 +121,7 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
   s.open = true;
   s.rate = (int)freq;
   s.clock.reset();
+  s.real_time = output_real_time();
   s.output_frames = 0;
   drift_begin(s);
   s.reverb.prepare(s.rate);

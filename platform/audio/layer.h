@@ -160,6 +160,7 @@ struct State {
   float eax_mix = 0.0f, eax_decay = 1.493f, eax_damp = 0.5f;
   Reverb reverb;
   OutputClock clock;
+  bool real_time = false;         // the output plays by the clock (output_real_time)
   uint64_t output_frames = 0;     // frames handed to the output since the device opened, or skipped
   std::vector<float> mix;         // the mixer's float buffer, stereo
   std::vector<uint8_t> scratch;   // converted output of one stream
@@ -182,9 +183,10 @@ DWORD new_handle(State& s, DWORD kind);
 void count_call();
 
 // Fills OUT with the next FRAMES 16-bit stereo output frames: every playing stream and sample playback
-// summed, the reverb added, clipped. Called by the output device's thread; takes the lock. When the
-// output's clock has run more than a block past the frames it was given (the thread came late, the
-// device ran dry), the playing streams first skip the time lost, so that music stays with the clock.
+// summed, the reverb added, clipped. Called by the output device's thread; takes the lock. When a
+// real-time output's clock has run more than a block past the frames it was given (the thread came
+// late, the device ran dry), the playing streams first skip the time lost, so that music stays with
+// the clock.
 void mix_output(int16_t* out, int frames);
 
 // Adds the stream's / playbacks' next FRAMES output frames to MIX (mixer thread, lock held).
@@ -221,6 +223,9 @@ std::unique_ptr<Converter> new_converter(const Decoder& decoder, int rate);
 // stereo at RATE Hz, paused; from then on its thread calls mix_output for every block it plays. False
 // when there is no such device. Never called with the lock held.
 bool output_open(int device, int rate);
+// Whether the open device plays at the real-time rate (a sound card); false for one that takes blocks at
+// whatever pace they come (a file), which has no time to lose.
+bool output_real_time();
 // Pauses (true) or resumes (false) the open device.
 void output_pause(bool pause);
 // Closes the device; returns once the mixer is no longer called.

@@ -41,6 +41,13 @@ bool output_open(int device, int rate) {
   return true;
 }
 
+bool output_real_time() {
+  // SDL's disk driver writes a file at whatever pace it is asked; every other one plays (or, the dummy
+  // driver, stands in for a device that plays) at the rate of the sound.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return !(driver && SDL_strcmp(driver, "disk") == 0);
+}
+
 void output_pause(bool pause) {
   if (device_id) SDL_PauseAudioDevice(device_id, pause ? 1 : 0);
 }
