@@ -23,6 +23,16 @@ void mix_output(int16_t* pcm, int frames) {
     if (frames > 0) memset(pcm, 0, (size_t)frames * 4);
     return;
   }
+  // Time the output played while the mixer was not asked (silence, on a device that ran dry) is gone:
+  // playing streams skip it rather than play on late, behind the clock, for good.
+  const uint64_t due = s.clock.frames(s.rate);
+  if (s.real_time && due > s.output_frames + (uint64_t)frames) {
+    const uint64_t lost = due - s.output_frames;
+    for (auto& entry : s.streams)
+      if (entry.second->playing) skip_stream(s, *entry.second, lost);
+    s.output_frames = due;
+  }
+  s.output_frames += (uint64_t)frames;
   s.mix.assign((size_t)frames * 2, 0.0f);
   for (auto& entry : s.streams)
     if (entry.second->playing) mix_stream(s, *entry.second, s.mix.data(), frames);
@@ -37,6 +47,28 @@ void mix_output(int16_t* pcm, int frames) {
 State& state() {
   static State s;
   return s;
+}
+
+void OutputClock::reset() {
+  running_ = false;
+  banked_ = {};
+}
+
+void OutputClock::run(bool on) {
+  if (on == running_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (on)
+    since_ = now;
+  else
+    banked_ += now - since_;
+  running_ = on;
+}
+
+uint64_t OutputClock::frames(int rate) const {
+  auto t = banked_;
+  if (running_) t += std::chrono::steady_clock::now() - since_;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t).count();
+  return (uint64_t)us * (uint64_t)rate / 1000000u;
 }
 
 int open_device_rate() {
@@ -88,6 +120,10 @@ BASSDEF(BOOL) BASS_Init(int device, DWORD freq, DWORD flags, HWND win) {
   std::lock_guard<std::mutex> g(s.lock);
   s.open = true;
   s.rate = (int)freq;
+  s.clock.reset();
+  s.real_time = output_real_time();
+  s.output_frames = 0;
+  drift_begin(s);
   s.reverb.prepare(s.rate);
   s.reverb.set(s.eax_decay, s.eax_damp);
   return TRUE;
@@ -104,7 +140,17 @@ BOOL pause_device(bool pause) {
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.open) return FALSE;
   }
+  // The clock runs while the output does: started before the first block is asked for, stopped once
+  // no more are.
+  if (!pause) {
+    std::lock_guard<std::mutex> g(s.lock);
+    s.clock.run(true);
+  }
   output_pause(pause);
+  if (pause) {
+    std::lock_guard<std::mutex> g(s.lock);
+    s.clock.run(false);
+  }
   return TRUE;
 }
 
@@ -127,6 +173,7 @@ BASSDEF(void) BASS_Free(void) {
   std::map<DWORD, std::unique_ptr<Sample>> samples;
   {
     std::lock_guard<std::mutex> g(s.lock);
+    drift_end(s);
     streams.swap(s.streams);
     samples.swap(s.samples);
     s.playbacks.clear();

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -133,6 +134,19 @@ struct Playback {
   uint32_t level = 0;
 };
 
+// Real time that passed while the output ran (between BASS_Start and BASS_Stop): the output's clock, by
+// which the mixer tells when the output lost time.
+class OutputClock {
+ public:
+  void reset();
+  void run(bool on);                 // starts or stops the clock
+  uint64_t frames(int rate) const;   // time on the clock in frames at RATE
+ private:
+  bool running_ = false;
+  std::chrono::steady_clock::time_point since_;
+  std::chrono::steady_clock::duration banked_{};
+};
+
 struct State {
   std::mutex lock;  // guards everything below against the mixer thread
   bool open = false;
@@ -145,8 +159,16 @@ struct State {
   DWORD eax_env = 0;
   float eax_mix = 0.0f, eax_decay = 1.493f, eax_damp = 0.5f;
   Reverb reverb;
+  OutputClock clock;
+  bool real_time = false;         // the output plays by the clock (output_real_time)
+  uint64_t output_frames = 0;     // frames handed to the output since the device opened, or skipped
   std::vector<float> mix;         // the mixer's float buffer, stereo
   std::vector<uint8_t> scratch;   // converted output of one stream
+  // The drift report (drift_report.cpp): on when VYR_AUDIO_DRIFT is set at BASS_Init; when the first
+  // stream started playing, and the output frames its music has gone through since.
+  bool drift_on = false, drift_started = false;
+  std::chrono::steady_clock::time_point drift_start;
+  uint64_t drift_frames = 0;
 };
 
 State& state();
@@ -161,16 +183,29 @@ DWORD new_handle(State& s, DWORD kind);
 void count_call();
 
 // Fills OUT with the next FRAMES 16-bit stereo output frames: every playing stream and sample playback
-// summed, the reverb added, clipped. Called by the output device's thread; takes the lock.
+// summed, the reverb added, clipped. Called by the output device's thread; takes the lock. When a
+// real-time output's clock has run more than a block past the frames it was given (the thread came
+// late, the device ran dry), the playing streams first skip the time lost, so that music stays with
+// the clock.
 void mix_output(int16_t* out, int frames);
 
 // Adds the stream's / playbacks' next FRAMES output frames to MIX (mixer thread, lock held).
 void mix_stream(State& s, Stream& st, float* mix, int frames);
+// Lets the stream go through FRAMES output frames unheard: time the output lost (mixer thread, lock held).
+void skip_stream(State& s, Stream& st, uint64_t frames);
 void mix_playbacks(State& s, float* mix, int frames);
 
 // Ends the input of CONVERT after DECODED_BYTES of DECODER's data: silence that pushes the
 // resampler's held-back frames out, then a flush. The output frames that belong to the data.
 uint64_t finish_input(Converter& convert, const Decoder& decoder, uint64_t decoded_bytes, int rate);
+
+// The drift report: how far the music has fallen behind (or run ahead of) the time since it started,
+// one line on standard error when the device closes, for measuring the layer's timing under load.
+// Counted over the streams played one after another (the demo's music and its restarts).
+void drift_begin(State& s);                    // BASS_Init: read the switch, clear the counts
+void drift_play(State& s);                     // a stream starts playing (lock held)
+void drift_frames(State& s, uint64_t frames);  // a stream went through FRAMES output frames (lock held)
+void drift_end(State& s);                      // BASS_Free: the line
 
 // Peak level word pair of a block of 16-bit stereo frames.
 uint32_t peak_level(const int16_t* pcm, size_t frames);
@@ -188,6 +223,9 @@ std::unique_ptr<Converter> new_converter(const Decoder& decoder, int rate);
 // stereo at RATE Hz, paused; from then on its thread calls mix_output for every block it plays. False
 // when there is no such device. Never called with the lock held.
 bool output_open(int device, int rate);
+// Whether the open device plays at the real-time rate (a sound card); false for one that takes blocks at
+// whatever pace they come (a file), which has no time to lose.
+bool output_real_time();
 // Pauses (true) or resumes (false) the open device.
 void output_pause(bool pause);
 // Closes the device; returns once the mixer is no longer called.

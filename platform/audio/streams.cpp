@@ -7,8 +7,12 @@
 
 namespace bass_layer {
 
-void mix_stream(State& s, Stream& st, float* mix, int frames) {
-  const size_t need = (size_t)frames * 4;
+namespace {
+
+// The stream's next output frames, at most FRAMES of them, into s.scratch; the frames given. A stream
+// that runs out stops here and has its end notifications delivered by the next BASS_Update.
+size_t pull_stream(State& s, Stream& st, size_t frames) {
+  const size_t need = frames * 4;
   uint8_t buf[16384];
   const size_t chunk = sizeof buf - sizeof buf % (size_t)st.decoder->frame_bytes();
   while (!st.input_done && st.convert->available() < need) {
@@ -27,14 +31,32 @@ void mix_stream(State& s, Stream& st, float* mix, int frames) {
   }
   if (s.scratch.size() < need) s.scratch.resize(need);
   size_t got_frames = want ? st.convert->get(s.scratch.data(), want) / 4 : 0;
-  const int16_t* pcm = reinterpret_cast<const int16_t*>(s.scratch.data());
-  for (size_t i = 0; i < got_frames * 2; i++) mix[i] += pcm[i] / 32768.0f;
   st.out_frames += got_frames;
-  st.level = peak_level(pcm, got_frames);
-  if (got_frames < (size_t)frames && st.input_done) {
+  drift_frames(s, got_frames);
+  if (got_frames < frames && st.input_done) {
     st.playing = false;
     st.level = 0;
     st.end_due = !st.syncs.empty();
+  }
+  return got_frames;
+}
+
+}  // namespace
+
+void mix_stream(State& s, Stream& st, float* mix, int frames) {
+  const size_t got_frames = pull_stream(s, st, (size_t)frames);
+  const int16_t* pcm = reinterpret_cast<const int16_t*>(s.scratch.data());
+  for (size_t i = 0; i < got_frames * 2; i++) mix[i] += pcm[i] / 32768.0f;
+  if (st.playing) st.level = peak_level(pcm, got_frames);
+}
+
+void skip_stream(State& s, Stream& st, uint64_t frames) {
+  // In pieces, so the scratch buffer stays the size of a mixer block or two.
+  constexpr uint64_t piece = 4096;
+  while (frames > 0 && st.playing) {
+    const size_t n = (size_t)(frames < piece ? frames : piece);
+    pull_stream(s, st, n);
+    frames -= n;
   }
 }
 
@@ -101,6 +123,7 @@ BASSDEF(BOOL) BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags) {
   st->playing = true;
   st->end_due = false;
   st->level = 0;
+  drift_play(s);
   return TRUE;
 }
 

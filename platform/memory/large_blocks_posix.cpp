@@ -4,6 +4,15 @@
 #include <stdint.h>
 #include <sys/mman.h>
 
+// valgrind's client requests (Debian package valgrind); where the header is missing (a cross build)
+// the program cannot run under valgrind anyway.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define VYR_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define VYR_UNDER_VALGRIND() false
+#endif
+
 #include <map>
 #include <mutex>
 
@@ -37,10 +46,14 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// Under valgrind likewise: memcheck does not track mappings made on our own, so overruns and leaks of the
+// biggest blocks would go unseen. Its client request says whether the process runs under it.
+bool on_checked_heap() { return kSanitized || VYR_UNDER_VALGRIND(); }
+
 }  // namespace
 
 void* large_block_get(size_t size) {
-  if (kSanitized || size < large_block_min || size > SIZE_MAX - 2 * kHuge) return nullptr;
+  if (on_checked_heap() || size < large_block_min || size > SIZE_MAX - 2 * kHuge) return nullptr;
   const size_t length = round_up(size, kHuge);
   // Map one huge page more than needed and cut the ends off, so the block starts on a 2 MiB boundary and
   // every one of its huge pages can be backed as one.

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <windows.h>
 
 #include "Modules/Base/Base.h"
 #include "fixtures/base.h"
+#include "support/vyr_test.h"
 
 namespace {
 
@@ -57,4 +61,16 @@ TEST(MemoryBlocks, ProcessHeapBlocksAreWritableAndClearedOnRequest) {
     EXPECT_TRUE(HeapFree(heap, 0, zeroed));
   }
   EXPECT_TRUE(HeapFree(heap, 0, nullptr));
+}
+
+// valgrind tracks no mapping of our own: under it the big blocks must come from the heap it watches, so
+// that a write past the end of the largest arrays is reported.
+TEST(MemoryBlocks, ValgrindSeesAWritePastABigBlock) {
+  const char* valgrind = "/usr/bin/valgrind";
+  if (access(valgrind, X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
+  const std::string probe = std::string(VYR_TEST_PROGRAM_DIR) + "/big_block_probe";
+  ChildResult r = run_child(valgrind, {"--error-exitcode=99", "--leak-check=no", probe}, VYR_RUN_DIR,
+                            {"VYR_NO_DIALOG=1"}, 300);
+  EXPECT_EQ(r.exit_code, 99) << r.output;
+  EXPECT_NE(r.output.find("Invalid write of size 1"), std::string::npos) << r.output;
 }

@@ -217,7 +217,10 @@ TEST(TexLoader, JpegTopHalfStaysOnTop) {
 // A DDS file: the 128-byte header and the given level data.
 Bytes dds(const char* fourcc, uint32_t w, uint32_t h, uint32_t mipcount, const Bytes& data,
           bool alpha_flag = false, bool count_flag = true) {
-  Bytes b(128, 0);
+  // Sized once and the data copied in: GCC 12 at -O3 takes an insert after the header for a write past
+  // it (a false -Warray-bounds).
+  Bytes b(128 + data.size(), 0);
+  std::copy(data.begin(), data.end(), b.begin() + 128);
   auto put = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
   };
@@ -230,7 +233,6 @@ Bytes dds(const char* fourcc, uint32_t w, uint32_t h, uint32_t mipcount, const B
   put(76, 32);
   put(80, 0x4 | (alpha_flag ? 0x1 : 0));
   memcpy(b.data() + 84, fourcc, 4);
-  b.insert(b.end(), data.begin(), data.end());
   return b;
 }
 

@@ -1,6 +1,7 @@
 // The output device on SDL audio: SDL's audio thread asks for blocks and the shared mixer fills them.
 #include <SDL.h>
 
+#include "alsa_quiet.h"
 #include "layer.h"
 
 namespace bass_layer {
@@ -14,6 +15,7 @@ void SDLCALL fill(void*, Uint8* out, int len) { mix_output(reinterpret_cast<int1
 }  // namespace
 
 bool output_open(int device, int rate) {
+  quiet_alsa_errors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   const char* name = nullptr;  // SDL's default output
   if (device > 0) {
@@ -37,6 +39,13 @@ bool output_open(int device, int rate) {
   }
   device_id = id;
   return true;
+}
+
+bool output_real_time() {
+  // SDL's disk driver writes a file at whatever pace it is asked; every other one plays (or, the dummy
+  // driver, stands in for a device that plays) at the rate of the sound.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return !(driver && SDL_strcmp(driver, "disk") == 0);
 }
 
 void output_pause(bool pause) {

@@ -80,6 +80,8 @@ bool output_open(int device, int rate) {
   return true;
 }
 
+bool output_real_time() { return true; }
+
 void output_pause(bool pause) {
   if (!out) return;
   if (pause) waveOutPause(out->wave);
