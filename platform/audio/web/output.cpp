@@ -97,6 +97,12 @@ bool output_open(int device, int rate) {
   return true;
 }
 
+bool output_real_time() {
+  // This output keeps the music on the audio context's clock itself (output.js drops the blocks that
+  // could not be queued in time), so the layer has no lost time of its own to skip.
+  return false;
+}
+
 void output_pause(bool pause) {
   if (!opened) return;
   if (pause) {
