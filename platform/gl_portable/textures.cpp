@@ -499,7 +499,7 @@ void GLP_APIENTRY CopyTexImage2D(GLenum target, GLint level, GLenum internal, GL
 
 void GLP_APIENTRY CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
                                     GLsizei w, GLsizei h) {
-  ctx();
+  Context& c = ctx();
   if (!outside_begin()) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   TextureObject* t = bound_texture(target);
@@ -509,6 +509,18 @@ void GLP_APIENTRY CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, G
   if (xoffset < 0 || yoffset < 0 || w < 0 || h < 0 || xoffset + w > l.width || yoffset + h > l.height)
     return set_error(GL_INVALID_VALUE);
   flush_if_pending();
+  if (level == 0 && t->es_format == GL_RGBA) {
+    // ES copies only into an image whose channels the frame buffer has; from one without alpha GL
+    // stores alpha 1. Level 0 becomes, once, an RGB image of its size (which samples alpha as 1),
+    // black as an image made without data is, and the copies go into it from then on.
+    GLint alpha_bits = 0;
+    es.GetIntegerv(GL_ALPHA_BITS, &alpha_bits);
+    if (alpha_bits == 0) {
+      c.scratch2.assign(static_cast<size_t>(l.width) * l.height * 3, 0);
+      es.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, l.width, l.height, 0, GL_RGB, GL_UNSIGNED_BYTE, c.scratch2.data());
+      t->es_format = GL_RGB;
+    }
+  }
   es.CopyTexSubImage2D(GL_TEXTURE_2D, level, xoffset, yoffset, x, y, w, h);
   if (level == t->base_level && t->generate_mipmap) es.GenerateMipmap(GL_TEXTURE_2D);
 }
