@@ -68,6 +68,10 @@ TEST(MemoryBlocks, ProcessHeapBlocksAreWritableAndClearedOnRequest) {
 TEST(MemoryBlocks, ValgrindSeesAWritePastABigBlock) {
   const char* valgrind = "/usr/bin/valgrind";
   if (access(valgrind, X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+  // valgrind cannot run a program built with AddressSanitizer, which keeps every block on its heap anyway.
+  GTEST_SKIP() << "the sanitizer build runs no program under valgrind";
+#endif
   const std::string probe = std::string(VYR_TEST_PROGRAM_DIR) + "/big_block_probe";
   ChildResult r = run_child(valgrind, {"--error-exitcode=99", "--leak-check=no", probe}, VYR_RUN_DIR,
                             {"VYR_NO_DIALOG=1"}, 300);
