@@ -43,6 +43,19 @@ int env_int(const char* name, int fallback) {
   return v && *v ? atoi(v) : fallback;
 }
 
+// Processor time of the whole process (every thread), seconds.
+double cpu_s() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// A rate of frames and the processor time (all threads) each frame took.
+struct rate {
+  double fps = 0;
+  double cpu_ms = 0;
+};
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -71,17 +84,17 @@ capture_options segment_options(int segment) {
   const int frames = env_int("VYR_BENCH_SEGMENT_FRAMES", 240);
   o.to_ms = std::min(segment_to[segment], o.from_ms + frames * 1000 / 60 + 1);
   if (const char* p = getenv("VYR_BENCH_X264_PRESET")) o.x264_preset = p;
-  o.encoder_threads = env_int("VYR_BENCH_X264_THREADS", 0);
+  o.encoder_threads = env_int("VYR_BENCH_X264_THREADS", o.encoder_threads);
   o.output = "/tmp/vyr_bench_capture.mp4";
   return o;
 }
 
-// Frames per second of drawing and reading back alone.
-double render_only(const capture_options& o) {
+// Frames per second of drawing and reading back alone, in the channel order the capture reads.
+rate render_only(const capture_options& o, bool bgr) {
   const int64_t frames = capture_frame_count(o);
-  capture_readback readback(3);
+  capture_readback readback(3, bgr);
   std::vector<uint8_t> rgb(static_cast<size_t>(view_width) * view_height * 3);
-  const double t0 = now_s();
+  const double t0 = now_s(), c0 = cpu_s();
   int64_t collected = 0;
   for (int64_t n = 0; n < frames; ++n) {
     view_bind_target();
@@ -90,11 +103,22 @@ double render_only(const capture_options& o) {
     readback.start(static_cast<int>(n % readback.ring()));
   }
   while (collected < frames) readback.finish(static_cast<int>(collected++ % readback.ring()), rgb.data());
-  return frames / (now_s() - t0);
+  return {frames / (now_s() - t0), (cpu_s() - c0) * 1000 / frames};
+}
+
+// The channel order the capture's writer takes with these options.
+bool writer_takes_bgr(const capture_options& o) {
+  capture_format format;
+  std::string error;
+  capture_format_for(o, format, error);
+  capture_writer writer;
+  const bool bgr = writer.open(o.output, format, o, 44100, 2, error) && writer.takes_bgr();
+  unlink(o.output.c_str());
+  return bgr;
 }
 
 // Frames per second of the capture's own loop (as vyr-capture runs it) into an MP4 file.
-double capture_rate(const capture_options& o) {
+rate capture_rate(const capture_options& o) {
   capture_format format;
   std::string error;
   capture_format_for(o, format, error);
@@ -104,14 +128,14 @@ double capture_rate(const capture_options& o) {
   if (!music.open("data/dodir3.ogg", o.from_ms, error) ||
       !writer.open(o.output, format, o, music.rate(), music.channels(), error)) {
     fprintf(stderr, "bench_capture: %s\n", error.c_str());
-    return 0;
+    return {};
   }
   const int64_t frames = capture_frame_count(o);
-  const double t0 = now_s();
+  const double t0 = now_s(), c0 = cpu_s();
   {
     capture_progress progress(frames * 1000);  // quiet: never a tenth
     capture_pipeline pipeline(o, {&writer, &music, &hashes, &progress}, 4);
-    capture_readback readback(3);
+    capture_readback readback(3, writer.takes_bgr());
     int64_t collected = 0;
     auto collect = [&] {
       std::unique_ptr<capture_picture> p = pipeline.take();
@@ -130,9 +154,9 @@ double capture_rate(const capture_options& o) {
     pipeline.finish();
   }
   writer.finish(error);
-  const double rate = frames / (now_s() - t0);
+  const rate r{frames / (now_s() - t0), (cpu_s() - c0) * 1000 / frames};
   unlink(o.output.c_str());
-  return rate;
+  return r;
 }
 
 void BM_segment(benchmark::State& state) {
@@ -140,17 +164,26 @@ void BM_segment(benchmark::State& state) {
   const int segment = static_cast<int>(state.range(0));
   const capture_options o = segment_options(segment);
   const int runs = std::max(1, env_int("VYR_BENCH_CAPTURE_RUNS", 3));
-  std::vector<double> render, capture;
+  const bool bgr = writer_takes_bgr(o);
+  std::vector<double> render, capture, render_cpu, capture_cpu;
+  // Once untimed: the rasteriser compiles its shaders for these frames on first use.
+  render_only(o, bgr);
   for (auto _ : state) {
     for (int r = 0; r < runs; ++r) {
-      render.push_back(render_only(o));
-      capture.push_back(capture_rate(o));
+      const rate a = render_only(o, bgr), b = capture_rate(o);
+      render.push_back(a.fps);
+      render_cpu.push_back(a.cpu_ms);
+      capture.push_back(b.fps);
+      capture_cpu.push_back(b.cpu_ms);
     }
   }
   const double rf = median(render), cf = median(capture);
   state.counters["frames"] = static_cast<double>(capture_frame_count(o));
   state.counters["render_fps"] = rf;
   state.counters["capture_fps"] = cf;
+  // Processor milliseconds per frame over all threads: what the encoding adds to the drawing.
+  state.counters["render_cpu_ms"] = median(render_cpu);
+  state.counters["capture_cpu_ms"] = median(capture_cpu);
   state.counters["ratio"] = rf > 0 ? cf / rf : 0;
 }
 BENCHMARK(BM_segment)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kSecond);

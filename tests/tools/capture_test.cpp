@@ -306,6 +306,8 @@ TEST(CaptureArgs, BadInputEndsWithCode2AndNoFile) {
       {{"--png", dir + "/frames", dir + "/out.mp4"}, "only one output"},
       {{"--size", "641x480", dir + "/out.mp4"}, "--size"},
       {{"--quality", "60", dir + "/out.mp4"}, "--quality"},
+      {{"--preset", "fastest", dir + "/out.mp4"}, "--preset"},
+      {{"--preset", "slow", dir + "/out.webm"}, "only for H.264"},
       {{"--codec", "h265", dir + "/out.mp4"}, "--codec"},
       {{dir + "/missing/out.mp4"}, "cannot be written"},
       {{"--hashes", dir + "/missing/h.txt", dir + "/out.mp4"}, "cannot be written"},
@@ -429,6 +431,24 @@ TEST(CaptureFile, ShortRangeReadsBack) {
   EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 20);
   EXPECT_EQ(hashes.substr(0, 8), "0 10500 ");
   EXPECT_EQ(hashes, read_text(dir + "/webm.txt"));
+}
+
+// The same settings make the same file, byte for byte: the encoder on one thread, the frames at their
+// own times whatever the drawing's speed. A slower preset makes a smaller file of the same frames.
+TEST(CaptureFile, SameSettingsSameBytes) {
+  std::string dir = scratch_dir();
+  const std::vector<std::string> range = {"--fps", "20", "--from", "26.7", "--to", "27.2"};
+  for (const char* name : {"/a.mp4", "/b.mp4", "/slow.mp4"}) {
+    std::vector<std::string> args = range;
+    if (std::string(name) == "/slow.mp4") args.insert(args.end(), {"--preset", "veryfast"});
+    args.push_back(dir + name);
+    ChildResult r = run_child(capture_program, args, VYR_RUN_DIR);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+  }
+  const std::string a = read_text(dir + "/a.mp4");
+  EXPECT_GT(a.size(), 10000u);
+  EXPECT_TRUE(a == read_text(dir + "/b.mp4"));
+  EXPECT_LT(read_text(dir + "/slow.mp4").size(), a.size() * 9 / 10);
 }
 
 // An existing output is refused before the long start-up with one line and code 2, and stays as it
@@ -646,6 +666,22 @@ TEST(CaptureForms, LosslessRoundTrip) {
   ASSERT_EQ(rate, d.audio_rate);
   ASSERT_EQ(d.audio.size(), ogg.size());
   EXPECT_EQ(d.audio, ogg) << "the music's samples, to the bit";
+
+  // The default MP4 of the same range reads the frames blue first for its conversion: the same raw
+  // frames' hashes, and decoded, pictures close to them channel by channel.
+  r = run_child(capture_program, {"--fps", "10", "--from", "26.7", "--to", "27.1", "--hashes", dir + "/mp4.txt",
+                                  dir + "/default.mp4"}, VYR_RUN_DIR);
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(read_text(dir + "/mp4.txt"), read_text(dir + "/lossless.txt"));
+  Decoded m;
+  ASSERT_TRUE(decode_file(dir + "/default.mp4", m));
+  ASSERT_EQ(m.frames.size(), 4u);
+  for (size_t i = 0; i < m.frames.size(); ++i) {
+    ASSERT_EQ(m.frames[i].size(), d.frames[i].size());
+    double sum[3] = {0, 0, 0};
+    for (size_t k = 0; k < m.frames[i].size(); ++k) sum[k % 3] += fabs(double(m.frames[i][k]) - d.frames[i][k]);
+    for (int c = 0; c < 3; ++c) EXPECT_LT(sum[c] / (800.0 * 600), 6.0) << "frame " << i << ", channel " << c;  // swapped: 18-20
+  }
 }
 
 // PNG frames and a WAV of the same range: the frames are the raw frames, the WAV the music; with

@@ -3,8 +3,10 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
+#include <iterator>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -88,6 +90,18 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
         error = "--quality: expected the encoder's constant quality, 0 (best) to 51 for H.264, 63 for VP9";
         return false;
       }
+    } else if (a == "--preset") {
+      // x264's own presets, fastest first.
+      static const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                            "medium", "slow", "slower", "veryslow"};
+      if (!value() || std::find_if(std::begin(presets), std::end(presets), [&](const char* p) { return v == p; }) ==
+                          std::end(presets)) {
+        error = "--preset: expected one of the H.264 encoder's presets, ultrafast, superfast, veryfast, faster, "
+                "fast, medium, slow, slower or veryslow";
+        return false;
+      }
+      o.x264_preset = v;
+      o.preset_given = true;
     } else if (a == "--lossless") {
       o.lossless = true;
     } else if (a == "--motion-blur") {
@@ -151,8 +165,9 @@ bool capture_parse_args(int argc, const char* const* argv, capture_options& o, s
 
 std::string capture_usage() {
   return "usage: vyr-capture [--fps N] [--from SECONDS] [--to SECONDS] [--size WxH] [--stretch]\n"
-         "                   [--quality Q] [--lossless] [--motion-blur N] [--shutter S]\n"
-         "                   [--hashes FILE] [--force] [--help] [--version] (OUTPUT | --png DIR)\n"
+         "                   [--quality Q] [--preset P] [--lossless] [--motion-blur N]\n"
+         "                   [--shutter S] [--hashes FILE] [--force] [--help] [--version]\n"
+         "                   (OUTPUT | --png DIR)\n"
          "Renders the demo at a fixed frame rate into a video file with its music.\n"
          "  --fps N           frames per second, 1 to 240 (default 60), whole (30), a fraction\n"
          "                    (60000/1001) or a decimal (29.97); frame n shows the demo at\n"
@@ -164,6 +179,8 @@ std::string capture_usage() {
          "  --stretch         fill the whole size instead (the picture loses its aspect)\n"
          "  --quality Q       constant quality, lower is better: 0 to 51 for H.264 (default 18),\n"
          "                    0 to 63 for VP9 (default 31)\n"
+         "  --preset P        the H.264 encoder's speed: ultrafast (default; the fastest capture)\n"
+         "                    to veryslow; a slower preset makes a smaller file of the same quality\n"
          "  --lossless        a master without loss: FFV1 video and FLAC sound, in a .mkv file\n"
          "  --motion-blur N   each frame the average of N sub-frames (in linear light) drawn at\n"
          "                    their own times over the shutter (default 1: none)\n"
@@ -207,6 +224,10 @@ bool capture_format_for(const capture_options& o, capture_format& f, std::string
   }
   if (o.quality >= 0 && (o.png || o.lossless)) {
     error = std::string("--quality: ") + (o.png ? "--png" : "--lossless") + " keeps every pixel; it has no quality to set";
+    return false;
+  }
+  if (o.preset_given && strcmp(f.video, "libx264") != 0) {
+    error = std::string("--preset: only for H.264 (.mp4 or .mkv), not ") + f.video;
     return false;
   }
   if (o.quality > f.max_quality) {

@@ -21,12 +21,15 @@ struct capture_options {
   std::string output;     // the video file, or with png the directory of PNG frames and a WAV
   bool png = false;
   std::string hashes;  // file of one hash per raw frame; empty: none
-  // The H.264 encoder's preset and threads (0: its own choice), not on the command line: beside the
-  // software rasteriser on a 2-core machine "superfast" kept the capture closest to the render-only
-  // rate of the same frames (bench/capture.cpp; "fast", "faster" and "veryfast" took more of the
-  // processor the drawing needs), at the price of larger files for the same quality.
-  std::string x264_preset = "superfast";
-  int encoder_threads = 0;
+  // The H.264 encoder's preset (--preset) and threads (0: its own choice; not on the command line).
+  // Beside the software rasteriser on a 2-core machine "ultrafast" on one thread (the pipeline's own)
+  // kept the capture closest to the render-only rate of the same frames (bench/capture.cpp): 2 ms of
+  // processor a frame against 6 ms for "superfast", whose further threads cost a fifth more again.
+  // The price is a larger file for the same quality (about 1.5 times at the default). One thread also
+  // makes the file the same on every machine.
+  std::string x264_preset = "ultrafast";
+  bool preset_given = false;  // --preset
+  int encoder_threads = 1;
   bool help = false;
   bool version = false;
 };

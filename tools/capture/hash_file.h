@@ -14,6 +14,7 @@ class capture_hashes {
   // Nothing to do when no file was opened.
   bool add(int64_t n, int32_t t, const uint8_t* rgb, size_t size, std::string& error);
   bool close(std::string& error);
+  bool active() const { return f_ != nullptr; }
 
  private:
   bool failed(std::string& error);

@@ -1,6 +1,12 @@
 // The capture's pipeline between the drawing thread and the writer.
 #include "tools/capture/pipeline.h"
 
+#include <errno.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "tools/capture/hash_file.h"
 #include "tools/capture/motion_blur.h"
 #include "tools/capture/music.h"
@@ -11,6 +17,20 @@
 namespace {
 
 const size_t picture_bytes = static_cast<size_t>(view_width) * view_height * 3;
+
+// How much lower this thread's priority is than the drawing's (nice levels).
+const int encoder_nice_step = 10;
+
+// The drawing comes first: this thread (and any threads the encoder starts from it, which inherit
+// its priority) takes the processor time the drawing leaves, while the rasteriser's threads wait
+// for the drawing thread, and when it falls behind the full queue makes the drawing wait for it.
+// At equal priority the two shared every core, which slowed the drawing more than the encoder gained.
+void yield_to_the_drawing() {
+  const id_t self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, now + encoder_nice_step));
+}
 
 }  // namespace
 
@@ -44,6 +64,7 @@ capture_pipeline::result capture_pipeline::finish() {
 }
 
 void capture_pipeline::run() {
+  yield_to_the_drawing();
   std::unique_ptr<capture_motion_blur> blur;
   std::vector<uint8_t> blurred;
   if (o_.motion_blur > 1) {
@@ -70,15 +91,26 @@ void capture_pipeline::run() {
   }
 }
 
-bool capture_pipeline::write_frame(int64_t n, const uint8_t* rgb) {
+bool capture_pipeline::write_frame(int64_t n, const uint8_t* pixels) {
   auto stop = [&](outcome how) {
     result_.how = how;
     stopped_ = true;
     return false;
   };
+  // The hash is always of the red-first picture.
+  const uint8_t* rgb = pixels;
+  if (out_.writer->takes_bgr() && out_.hashes->active()) {
+    hashed_.resize(picture_bytes);
+    for (size_t i = 0; i < picture_bytes; i += 3) {
+      hashed_[i] = pixels[i + 2];
+      hashed_[i + 1] = pixels[i + 1];
+      hashed_[i + 2] = pixels[i];
+    }
+    rgb = hashed_.data();
+  }
   if (!out_.hashes->add(n, capture_frame_time(o_, n), rgb, picture_bytes, result_.error))
     return stop(outcome::cut_short);
-  if (!out_.writer->add_frame(rgb, result_.error)) return stop(outcome::lost);
+  if (!out_.writer->add_frame(pixels, result_.error)) return stop(outcome::lost);
   // The music up to the end of this frame (the whole range with the last one).
   const int64_t audio_to = capture_audio_end(o_, n, out_.music->rate());
   if (audio_to > audio_done_) {

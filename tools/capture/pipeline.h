@@ -24,7 +24,7 @@ class capture_progress;
 struct capture_picture {
   int64_t frame = 0;
   int sub = 0;  // sub-frame of the frame, 0 to motion_blur - 1
-  std::vector<uint8_t> rgb;  // 800x600 RGB, top row first
+  std::vector<uint8_t> rgb;  // 800x600, three bytes each in the writer's order (takes_bgr), top row first
 };
 
 class capture_pipeline {
@@ -61,7 +61,7 @@ class capture_pipeline {
 
  private:
   void run();
-  bool write_frame(int64_t n, const uint8_t* rgb);
+  bool write_frame(int64_t n, const uint8_t* pixels);
 
   capture_options o_;
   sinks out_;
@@ -70,5 +70,6 @@ class capture_pipeline {
   result result_;
   int64_t audio_done_ = 0;
   std::vector<int16_t> pcm_;
+  std::vector<uint8_t> hashed_;  // a blue-first frame turned red first for its hash
   std::thread thread_;
 };

@@ -26,7 +26,8 @@ void flip_copy(const uint8_t* gl_rows, uint8_t* rgb) {
 
 }  // namespace
 
-capture_readback::capture_readback(int ring) : slots_(static_cast<size_t>(ring), 0) {
+capture_readback::capture_readback(int ring, bool bgr)
+    : slots_(static_cast<size_t>(ring), 0), format_(bgr ? GL_BGR : GL_RGB) {
   if (!have_buffers()) return;
   glGenBuffersARB(ring, slots_.data());
   for (unsigned b : slots_) {
@@ -46,11 +47,11 @@ void capture_readback::start(int slot) {
   const unsigned b = slots_[static_cast<size_t>(slot)];
   if (!b) {
     plain_.resize(picture_bytes * slots_.size());
-    glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, plain_.data() + picture_bytes * static_cast<size_t>(slot));
+    glReadPixels(0, 0, view_width, view_height, format_, GL_UNSIGNED_BYTE, plain_.data() + picture_bytes * static_cast<size_t>(slot));
     return;
   }
   glBindBufferARB(pixel_pack_buffer, b);
-  glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  glReadPixels(0, 0, view_width, view_height, format_, GL_UNSIGNED_BYTE, nullptr);
   glBindBufferARB(pixel_pack_buffer, 0);
 }
 

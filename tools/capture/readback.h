@@ -9,16 +9,18 @@
 
 class capture_readback {
  public:
-  // RING buffers for the off-screen target's 800x600 pixels (the GL context current).
-  explicit capture_readback(int ring);
+  // RING buffers for the off-screen target's 800x600 pixels (the GL context current), read red first,
+  // or with BGR blue first.
+  explicit capture_readback(int ring, bool bgr = false);
   ~capture_readback();
   int ring() const { return static_cast<int>(slots_.size()); }
   // Starts reading the target into SLOT.
   void start(int slot);
-  // The pixels of SLOT's read: RGB, 800x600, top row first.
-  void finish(int slot, uint8_t* rgb);
+  // The pixels of SLOT's read: 800x600, three bytes each, top row first.
+  void finish(int slot, uint8_t* pixels);
 
  private:
   std::vector<unsigned> slots_;  // buffer names; 0: a plain read
   std::vector<uint8_t> plain_;
+  unsigned format_;  // GL_RGB or GL_BGR
 };

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   const int64_t frames = capture_frame_count(o);
   capture_progress bar(frames);
   capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);
-  capture_readback readback(3);
+  capture_readback readback(3, writer.takes_bgr());
   struct in_flight {
     int64_t frame;
     int sub;

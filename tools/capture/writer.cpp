@@ -46,6 +46,7 @@ struct capture_writer::state {
   AVAudioFifo* fifo = nullptr;
   view_rect place;
   bool direct = false;  // the frame is the picture as drawn, copied without the scaler
+  bool bgr = false;     // add_frame takes blue first
   bool whole_audio_frames = false;
   int64_t audio_delay = 0;  // added to the sound's packet times
   int64_t video_pts = 0;
@@ -266,7 +267,14 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   }
   s.direct = f.rgb && s.place.w == view_width && s.place.h == view_height;
   const int filter = s.place.w > view_width || s.place.h > view_height ? SWS_LANCZOS : SWS_BICUBIC;
-  if (!s.direct)
+  // YUV at the drawn size: libswscale's direct conversion of blue-first pixels, 0.4 ms a frame here
+  // against 1.1 ms for its general path, which the encoder's thread cannot spare beside the drawing.
+  // It rounds down (half a level darker on average), far below what the encoder itself changes.
+  s.bgr = pix == AV_PIX_FMT_YUV420P && s.place.w == view_width && s.place.h == view_height;
+  if (s.bgr)
+    s.sws = sws_getContext(view_width, view_height, AV_PIX_FMT_BGR24, view_width, view_height, pix, SWS_BICUBIC,
+                           nullptr, nullptr, nullptr);
+  else if (!s.direct)
     s.sws = sws_getContext(view_width, view_height, AV_PIX_FMT_RGB24, s.place.w, s.place.h, pix,
                            filter | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   s.vframe->format = pix;
@@ -289,6 +297,8 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
   s.header_written = true;
   return true;
 }
+
+bool capture_writer::takes_bgr() const { return s_ && s_->bgr; }
 
 bool capture_writer::add_frame(const uint8_t* rgb, std::string& error) {
   state& s = *s_;

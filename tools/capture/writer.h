@@ -15,9 +15,13 @@ class capture_writer {
   // PATH is the file to write (with png, the directory for the frames and music.wav).
   bool open(const std::string& path, const capture_format& format, const capture_options& options,
             int audio_rate, int audio_channels, std::string& error);
-  // One frame: 800x600 RGB, top row first; scaled into the video's size, with black bars unless
-  // stretched.
-  bool add_frame(const uint8_t* rgb, std::string& error);
+  // The order of the channels add_frame takes: blue first where the picture goes into YUV at its drawn
+  // size (libswscale converts that order at a third of the cost of its general path), red first
+  // everywhere else.
+  bool takes_bgr() const;
+  // One frame: 800x600, three bytes per pixel in the order above, top row first; scaled into the
+  // video's size, with black bars unless stretched.
+  bool add_frame(const uint8_t* pixels, std::string& error);
   // FRAMES interleaved 16-bit frames of the music.
   bool add_audio(const int16_t* pcm, int frames, std::string& error);
   // Sends what the encoders hold and completes the file.
