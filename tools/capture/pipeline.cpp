@@ -18,13 +18,14 @@ namespace {
 
 const size_t picture_bytes = static_cast<size_t>(view_width) * view_height * 3;
 
-// How much lower this thread's priority is than the drawing's (nice levels).
-const int encoder_nice_step = 10;
-
 // The drawing comes first: this thread (and any threads the encoder starts from it, which inherit
-// its priority) takes the processor time the drawing leaves, while the rasteriser's threads wait
-// for the drawing thread, and when it falls behind the full queue makes the drawing wait for it.
+// its priority) takes mostly the processor time the drawing leaves, while the rasteriser's threads
+// wait for the drawing thread, and when it falls behind the full queue makes the drawing wait for it.
 // At equal priority the two shared every core, which slowed the drawing more than the encoder gained.
+// Five nice levels: as fast as ten on a quiet machine (bench/capture.cpp), while beside other busy
+// programs ten starved the encoder and the capture ran at two thirds of its speed at equal priority.
+const int encoder_nice_step = 5;
+
 void yield_to_the_drawing() {
   const id_t self = static_cast<id_t>(gettid());
   errno = 0;
