@@ -93,28 +93,17 @@ capture_options segment_options(int segment) {
 rate render_only(const capture_options& o, bool bgr) {
   const int64_t frames = capture_frame_count(o);
   capture_readback readback(3, bgr);
-  std::vector<uint8_t> rgb(static_cast<size_t>(view_width) * view_height * 3);
+  std::vector<uint8_t> pixels(view_picture_bytes);
   const double t0 = now_s(), c0 = cpu_s();
   int64_t collected = 0;
   for (int64_t n = 0; n < frames; ++n) {
     view_bind_target();
     DRAWSEGMENT(capture_frame_time(o, n));
-    if (n - collected == readback.ring()) readback.finish(static_cast<int>(collected++ % readback.ring()), rgb.data());
+    if (n - collected == readback.ring()) readback.finish(static_cast<int>(collected++ % readback.ring()), pixels.data());
     readback.start(static_cast<int>(n % readback.ring()));
   }
-  while (collected < frames) readback.finish(static_cast<int>(collected++ % readback.ring()), rgb.data());
+  while (collected < frames) readback.finish(static_cast<int>(collected++ % readback.ring()), pixels.data());
   return {frames / (now_s() - t0), (cpu_s() - c0) * 1000 / frames};
-}
-
-// The channel order the capture's writer takes with these options.
-bool writer_takes_bgr(const capture_options& o) {
-  capture_format format;
-  std::string error;
-  capture_format_for(o, format, error);
-  capture_writer writer;
-  const bool bgr = writer.open(o.output, format, o, 44100, 2, error) && writer.takes_bgr();
-  unlink(o.output.c_str());
-  return bgr;
 }
 
 // Frames per second of the capture's own loop (as vyr-capture runs it) into an MP4 file.
@@ -140,7 +129,7 @@ rate capture_rate(const capture_options& o) {
     auto collect = [&] {
       std::unique_ptr<capture_picture> p = pipeline.take();
       if (!p) return;
-      readback.finish(static_cast<int>(collected % readback.ring()), p->rgb.data());
+      readback.finish(static_cast<int>(collected % readback.ring()), p->pixels.data());
       p->frame = collected++;
       pipeline.give(std::move(p));
     };
@@ -164,7 +153,10 @@ void BM_segment(benchmark::State& state) {
   const int segment = static_cast<int>(state.range(0));
   const capture_options o = segment_options(segment);
   const int runs = std::max(1, env_int("VYR_BENCH_CAPTURE_RUNS", 3));
-  const bool bgr = writer_takes_bgr(o);
+  capture_format format;
+  std::string error;
+  capture_format_for(o, format, error);
+  const bool bgr = capture_takes_bgr(format, o);
   std::vector<double> render, capture, render_cpu, capture_cpu;
   // Once untimed: the rasteriser compiles its shaders for these frames on first use.
   render_only(o, bgr);

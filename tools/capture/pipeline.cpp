@@ -16,7 +16,7 @@
 
 namespace {
 
-const size_t picture_bytes = static_cast<size_t>(view_width) * view_height * 3;
+const size_t picture_bytes = view_picture_bytes;
 
 // The drawing comes first: this thread (and any threads the encoder starts from it, which inherit
 // its priority) takes mostly the processor time the drawing leaves, while the rasteriser's threads
@@ -39,7 +39,7 @@ capture_pipeline::capture_pipeline(const capture_options& options, const sinks& 
     : o_(options), out_(out), free_(static_cast<size_t>(pictures)), full_(static_cast<size_t>(pictures)) {
   for (int i = 0; i < pictures; ++i) {
     auto p = std::make_unique<capture_picture>();
-    p->rgb.resize(picture_bytes);
+    p->pixels.resize(picture_bytes);
     free_.push(std::move(p));
   }
   thread_ = std::thread([this] { run(); });
@@ -77,9 +77,9 @@ void capture_pipeline::run() {
     if (out_.stops && *out_.stops >= 2) hurry_ = true;
     if (!stopped_ && !hurry_) {
       if (!blur) {
-        write_frame(p->frame, p->rgb.data());
+        write_frame(p->frame, p->pixels.data());
       } else {
-        blur->add(p->rgb.data());
+        blur->add(p->pixels.data());
         if (p->sub == o_.motion_blur - 1) {
           blur->take(blurred.data());
           write_frame(p->frame, blurred.data());

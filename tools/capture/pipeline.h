@@ -24,7 +24,7 @@ class capture_progress;
 struct capture_picture {
   int64_t frame = 0;
   int sub = 0;  // sub-frame of the frame, 0 to motion_blur - 1
-  std::vector<uint8_t> rgb;  // 800x600, three bytes each in the writer's order (takes_bgr), top row first
+  std::vector<uint8_t> pixels;  // 800x600, three bytes each in the writer's order (takes_bgr), top row first
 };
 
 class capture_pipeline {
@@ -47,8 +47,6 @@ class capture_pipeline {
   void give(std::unique_ptr<capture_picture> picture);
   // The pictures still queued are dropped (a second stop request).
   void hurry() { hurry_ = true; }
-  // The second thread stopped on an error; the drawing thread draws no more.
-  bool stopped() const { return stopped_; }
 
   enum class outcome { done, lost, cut_short };
   struct result {

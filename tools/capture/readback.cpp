@@ -1,27 +1,17 @@
 // The capture's asynchronous read-back.
 #include "tools/capture/readback.h"
 
-#include <string.h>
-
 #include "Modules/GL/GL.h"
 #include "tools/view/view.h"
 
 namespace {
 
 const GLenum pixel_pack_buffer = 0x88EB;  // GL_PIXEL_PACK_BUFFER_ARB
-const size_t row_bytes = static_cast<size_t>(view_width) * 3;
-const size_t picture_bytes = row_bytes * view_height;
+const size_t picture_bytes = view_picture_bytes;
 
 bool have_buffers() {
   return glGenBuffersARB && glBindBufferARB && glBufferDataARB && glMapBufferARB && glUnmapBufferARB &&
          glDeleteBuffersARB && glGetBufferSubDataARB;
-}
-
-// OpenGL's rows go upwards.
-void flip_copy(const uint8_t* gl_rows, uint8_t* rgb) {
-  for (int y = 0; y < view_height; ++y)
-    memcpy(rgb + static_cast<size_t>(y) * row_bytes, gl_rows + static_cast<size_t>(view_height - 1 - y) * row_bytes,
-           row_bytes);
 }
 
 }  // namespace
@@ -55,21 +45,21 @@ void capture_readback::start(int slot) {
   glBindBufferARB(pixel_pack_buffer, 0);
 }
 
-void capture_readback::finish(int slot, uint8_t* rgb) {
+void capture_readback::finish(int slot, uint8_t* pixels) {
   const unsigned b = slots_[static_cast<size_t>(slot)];
   if (!b) {
-    flip_copy(plain_.data() + picture_bytes * static_cast<size_t>(slot), rgb);
+    view_flip_rows(plain_.data() + picture_bytes * static_cast<size_t>(slot), pixels);
     return;
   }
   glBindBufferARB(pixel_pack_buffer, b);
   if (const void* p = glMapBufferARB(pixel_pack_buffer, GL_READ_ONLY_ARB)) {
-    flip_copy(static_cast<const uint8_t*>(p), rgb);
+    view_flip_rows(static_cast<const uint8_t*>(p), pixels);
     glUnmapBufferARB(pixel_pack_buffer);
   } else {
     // A buffer that cannot be mapped: read the contents through the GL's own copy.
     std::vector<uint8_t> rows(picture_bytes);
     glGetBufferSubDataARB(pixel_pack_buffer, 0, static_cast<GLsizeiptrARB>(picture_bytes), rows.data());
-    flip_copy(rows.data(), rgb);
+    view_flip_rows(rows.data(), pixels);
   }
   glBindBufferARB(pixel_pack_buffer, 0);
 }

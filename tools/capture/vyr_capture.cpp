@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<capture_picture> p = pipeline.take();
     if (!p) return false;
     const int slot = static_cast<int>(collected % readback.ring());
-    readback.finish(slot, p->rgb.data());
+    readback.finish(slot, p->pixels.data());
     p->frame = slots[static_cast<size_t>(slot)].frame;
     p->sub = slots[static_cast<size_t>(slot)].sub;
     pipeline.give(std::move(p));

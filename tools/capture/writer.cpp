@@ -27,7 +27,24 @@ std::string av_error(int code) {
   return buf;
 }
 
+// The picture's place in the frame: all of it when stretched, else the 4:3 picture centred with bars.
+view_rect picture_place(const capture_options& o) {
+  if (!o.stretch) return view_fit(view_width, view_height, o.width, o.height, true);
+  view_rect whole;
+  whole.w = o.width;
+  whole.h = o.height;
+  return whole;
+}
+
 }  // namespace
+
+// YUV at the drawn size: libswscale's direct conversion of blue-first pixels, 0.4 ms a frame here
+// against 1.1 ms for its general path, which the encoder's thread cannot spare beside the drawing.
+// It rounds down (half a level darker on average), far below what the encoder itself changes.
+bool capture_takes_bgr(const capture_format& format, const capture_options& options) {
+  const view_rect place = picture_place(options);
+  return !format.rgb && place.w == view_width && place.h == view_height;
+}
 
 
 struct capture_writer::state {
@@ -259,18 +276,10 @@ bool capture_writer::open(const std::string& path, const capture_format& f, cons
 
   // The picture's place in the frame and its scaler: a good filter when enlarging (Lanczos), bicubic
   // when making smaller; the frame as drawn without any scaler when it is the whole picture in RGB.
-  if (o.stretch) {
-    s.place.w = o.width;
-    s.place.h = o.height;
-  } else {
-    s.place = view_fit(view_width, view_height, o.width, o.height, true);
-  }
+  s.place = picture_place(o);
   s.direct = f.rgb && s.place.w == view_width && s.place.h == view_height;
   const int filter = s.place.w > view_width || s.place.h > view_height ? SWS_LANCZOS : SWS_BICUBIC;
-  // YUV at the drawn size: libswscale's direct conversion of blue-first pixels, 0.4 ms a frame here
-  // against 1.1 ms for its general path, which the encoder's thread cannot spare beside the drawing.
-  // It rounds down (half a level darker on average), far below what the encoder itself changes.
-  s.bgr = pix == AV_PIX_FMT_YUV420P && s.place.w == view_width && s.place.h == view_height;
+  s.bgr = capture_takes_bgr(f, o);
   if (s.bgr)
     s.sws = sws_getContext(view_width, view_height, AV_PIX_FMT_BGR24, view_width, view_height, pix, SWS_BICUBIC,
                            nullptr, nullptr, nullptr);

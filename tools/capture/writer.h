@@ -8,6 +8,11 @@
 
 #include "tools/capture/capture.h"
 
+// The order of the channels the writer takes for FORMAT and OPTIONS: blue first where the picture goes
+// into YUV at its drawn size (libswscale converts that order at a third of the cost of its general
+// path), red first everywhere else.
+bool capture_takes_bgr(const capture_format& format, const capture_options& options);
+
 class capture_writer {
  public:
   capture_writer();
@@ -15,9 +20,7 @@ class capture_writer {
   // PATH is the file to write (with png, the directory for the frames and music.wav).
   bool open(const std::string& path, const capture_format& format, const capture_options& options,
             int audio_rate, int audio_channels, std::string& error);
-  // The order of the channels add_frame takes: blue first where the picture goes into YUV at its drawn
-  // size (libswscale converts that order at a third of the cost of its general path), red first
-  // everywhere else.
+  // Whether add_frame takes blue first (capture_takes_bgr of the opened format and options).
   bool takes_bgr() const;
   // One frame: 800x600, three bytes per pixel in the order above, top row first; scaled into the
   // video's size, with black bars unless stretched.

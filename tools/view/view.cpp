@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -115,15 +116,19 @@ void view_bind_target() {
 }
 
 void view_read_target(uint8_t* rgb) {
-  std::vector<uint8_t> rows(static_cast<size_t>(view_width) * view_height * 3);
+  std::vector<uint8_t> rows(view_picture_bytes);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target_fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, view_width, view_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  view_flip_rows(rows.data(), rgb);
+}
+
+void view_flip_rows(const uint8_t* gl_rows, uint8_t* picture) {
   // OpenGL's rows go upwards.
   const size_t stride = static_cast<size_t>(view_width) * 3;
   for (int y = 0; y < view_height; ++y)
-    std::copy(rows.begin() + static_cast<ptrdiff_t>((view_height - 1 - y) * stride),
-              rows.begin() + static_cast<ptrdiff_t>((view_height - y) * stride), rgb + y * stride);
+    memcpy(picture + static_cast<size_t>(y) * stride, gl_rows + static_cast<size_t>(view_height - 1 - y) * stride,
+           stride);
 }
 
 view_rect view_fit(int width, int height, int area_w, int area_h, bool even) {

@@ -3,6 +3,7 @@
 // drawn into, and showing that target scaled into the window with black bars and a line of text.
 // Linux tools: the window and context come from SDL directly.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include <functional>
@@ -11,6 +12,8 @@
 // The picture the sequence draws, whatever the window or video size.
 const int view_width = 800;
 const int view_height = 600;
+// Its bytes at three a pixel.
+const size_t view_picture_bytes = static_cast<size_t>(view_width) * view_height * 3;
 
 // The window view_open_window makes.
 struct view_window_request {
@@ -38,6 +41,8 @@ bool view_make_target();
 void view_bind_target();
 // The target's pixels, RGB, 800x600, top row first.
 void view_read_target(uint8_t* rgb);
+// An 800x600 picture of three bytes a pixel read from the GL (rows upwards) into PICTURE, top row first.
+void view_flip_rows(const uint8_t* gl_rows, uint8_t* picture);
 
 // The place of a WIDTH x HEIGHT picture scaled into an AREA_W x AREA_H area, aspect kept and centred
 // (black bars on two sides). Sizes and offsets are even when EVEN (for video formats that halve the
