@@ -128,9 +128,10 @@ void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalis
     es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, a.pointer);
     return;
   }
-  const size_t bytes = static_cast<size_t>(end) * stride;
+  // Up to the last vertex's own values, not a whole stride past them (the caller's array may end there).
+  const size_t bytes = end ? static_cast<size_t>(end - 1) * stride + static_cast<size_t>(a.size) * gl_type_size(a.type) : 0;
   const GLuint vbo = c.stream_vbo[c.stream_index];
-  c.stream_index = (c.stream_index + 1) % 3;
+  c.stream_index = (c.stream_index + 1) % kStreamBuffers;
   es.BindBuffer(GL_ARRAY_BUFFER, vbo);
   es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_STREAM_DRAW);
   es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, nullptr);
@@ -145,17 +146,17 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
                           (c.c.normal.enabled && c.c.normal.type == GL_DOUBLE) ||
                           (c.c.texcoord.enabled && c.c.texcoord.type == GL_DOUBLE);
   const bool uint_indices = indices && type == GL_UNSIGNED_INT && !c.has_uint_index;
-  if (c.render_mode != GL_RENDER || !es_draws_mode(mode) || any_double || uint_indices) {
-    flush_if_pending();
-    if (c.render_mode == GL_FEEDBACK) return;
-    return draw_on_our_side(mode, count, type, indices, first);
-  }
-  flush_if_pending();
-  ensure_es_objects();
-  // The index range the client arrays must cover.
+  // With an element buffer bound INDICES is an offset into it: our side reads the buffer's own copy.
   const void* index_data = indices;
   BufferObject* ib = c.c.element_buffer ? buffer_object(c.c.element_buffer) : nullptr;
   if (ib) index_data = ib->data.data() + reinterpret_cast<uintptr_t>(indices);
+  if (c.render_mode != GL_RENDER || !es_draws_mode(mode) || any_double || uint_indices) {
+    flush_if_pending();
+    if (c.render_mode == GL_FEEDBACK) return;
+    return draw_on_our_side(mode, count, type, index_data, first);
+  }
+  flush_if_pending();
+  ensure_es_objects();
   uint32_t end = static_cast<uint32_t>(first + count);
   const bool client_arrays = (!c.c.vertex.buffer) || (c.c.color.enabled && !c.c.color.buffer) ||
                              (c.c.normal.enabled && !c.c.normal.buffer) || (c.c.texcoord.enabled && !c.c.texcoord.buffer);

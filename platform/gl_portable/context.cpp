@@ -56,7 +56,7 @@ void ensure_es_objects() {
   Context& c = *current_context;
   if (c.es_ready) return;
   c.es_ready = true;
-  es.GenBuffers(3, c.stream_vbo);
+  es.GenBuffers(kStreamBuffers, c.stream_vbo);
   es.GenBuffers(1, &c.stream_ibo);
 #ifdef __EMSCRIPTEN__
   c.client_arrays = false;

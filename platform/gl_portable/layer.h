@@ -221,6 +221,10 @@ enum class PrimClass { none, points, lines, triangles };
 
 struct ProgramInfo;
 
+// Stream buffers for client arrays where the ES cannot read client memory (WebGL): one per vertex array
+// a draw can have, so the arrays of one draw never share a buffer.
+const int kStreamBuffers = 4;
+
 struct Context {
   void* id = nullptr;
   ServerState s;
@@ -254,7 +258,7 @@ struct Context {
 
   // ES side.
   bool es_ready = false;
-  GLuint stream_vbo[3] = {0, 0, 0};
+  GLuint stream_vbo[kStreamBuffers] = {};
   int stream_index = 0;
   GLuint stream_ibo = 0;
   GLuint blit_texture = 0, read_fbo = 0;

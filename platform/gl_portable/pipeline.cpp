@@ -497,7 +497,7 @@ void draw_vertices(const Vertex* v, int count, PrimClass cls) {
     base = reinterpret_cast<uintptr_t>(v);
   } else {
     const GLuint vbo = c.stream_vbo[c.stream_index];
-    c.stream_index = (c.stream_index + 1) % 3;
+    c.stream_index = (c.stream_index + 1) % kStreamBuffers;
     es.BindBuffer(GL_ARRAY_BUFFER, vbo);
     es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
   }

@@ -83,7 +83,8 @@ TEST(PortableGlAgainstMesa, FeatureCasesAndSelectionHits) {
                          "mipmaps_npot_minified", "dxt1_dxt5", "alpha_greater", "alpha_less", "alpha_gequal",
                          "alpha_lequal", "alpha_notequal", "alpha_never", "blend_codes", "stencil_volume_counts",
                          "stencil_replace_invert", "clip_plane_eye_space", "attribute_stack", "primitives",
-                         "client_arrays_indexed", "buffer_objects", "frame_copy", "raster_pos_draw_pixels"};
+                         "client_arrays_indexed", "buffer_objects", "element_buffer_quads", "frame_copy",
+                         "raster_pos_draw_pixels"};
   for (const char* c : cases) {
     const std::string p1 = read_file(mesa + "/" + c + ".rgb"), p2 = read_file(portable + "/" + c + ".rgb");
     ASSERT_EQ(p1.size(), 128u * 128u * 3u) << c;

@@ -502,6 +502,23 @@ const std::vector<Case>& cases() {
          glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
          glDeleteBuffersARB(3, b);
        }},
+      // Quads, which the portable GL draws on its own side, from indices in a buffer at an offset.
+      {"element_buffer_quads",
+       [] {
+         const float v[] = {-0.8f, -0.8f, 0, 0.8f, -0.6f, 0, 0.6f, 0.8f, 0, -0.7f, 0.5f, 0};
+         const uint16_t idx[] = {3, 3, 0, 1, 2, 3};
+         GLuint b = 0;
+         glGenBuffersARB(1, &b);
+         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, b);
+         glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, sizeof idx, idx, GL_STATIC_DRAW_ARB);
+         glColor3f(0.2f, 0.7f, 0.4f);
+         glEnableClientState(GL_VERTEX_ARRAY);
+         glVertexPointer(3, GL_FLOAT, 12, v);
+         glDrawElements(GL_QUADS, 4, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(2 * sizeof(uint16_t)));
+         glDisableClientState(GL_VERTEX_ARRAY);
+         glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+         glDeleteBuffersARB(1, &b);
+       }},
       {"frame_copy",
        [] {
          glColor3f(0.9f, 0.6f, 0.1f);
