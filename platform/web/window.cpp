@@ -70,7 +70,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND wnd) {
   if (!live(wnd)) return FALSE;
+  // The window procedure sees WM_DESTROY while the window still exists.
   wnd->proc(wnd, WM_DESTROY, 0, 0);
+  if (!live(wnd)) return TRUE;  // destroyed from inside its own WM_DESTROY
   release_context_of(wnd);
   drop_messages(wnd);
   windows.erase(wnd);
