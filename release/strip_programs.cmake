@@ -1,4 +1,4 @@
-# Part of `cmake --install`: with --strip (or CPack's CPACK_STRIP_FILES), every program and module of
+# Run by `cmake --install`: with --strip (or CPack's CPACK_STRIP_FILES), every program and module of
 # the installed run tree (ELF or Windows PE files, whatever their names) is stripped of its debugging
 # information. The run tree is installed as a folder, not target by target, so CMake's own stripping
 # of installed targets does not reach these files. vyr_run_dir and vyr_strip are set before this file.

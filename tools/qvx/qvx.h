@@ -36,7 +36,7 @@ Args parse_args(const std::string& sub, int argc, char** argv, int first, const 
                 const std::vector<std::string>& flags);
 
 // Ctrl-C, TERM and HUP end the run with exit code 130 after removing the temporary files of
-// write_replacing; nothing the tool writes is left half-written. Once, at the start.
+// a Replacement; nothing the tool writes is left half-written. Once, at the start.
 void handle_interruptions();
 
 // A temporary file TEMP beside PATH (PATH + ".partial" unless given) that becomes PATH only through
