@@ -110,22 +110,20 @@ void draw_on_our_side(GLenum mode, GLsizei count, GLenum type, const void* indic
   c.prim.clear();
 }
 
-GLenum es_attrib_type(GLenum type) { return type; }
-
-// Points attribute LOCATION at array A for the draw; arrays in client memory are first copied, the
-// vertices FIRST .. END - 1, into the stream buffer at OFFSET.
-void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalise, uint32_t end, size_t* offset) {
+// Points attribute LOCATION at array A for the draw; arrays in client memory the ES cannot read are
+// first copied, the vertices 0 .. END - 1, into the next stream buffer.
+void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalise, uint32_t end) {
   es.EnableVertexAttribArray(location);
   const GLsizei stride = effective_stride(a);
   if (a.buffer) {
     BufferObject* b = buffer_object(a.buffer);
     es.BindBuffer(GL_ARRAY_BUFFER, b ? b->es_name : 0);
-    es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, a.pointer);
+    es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, a.pointer);
     return;
   }
   if (c.client_arrays) {
     es.BindBuffer(GL_ARRAY_BUFFER, 0);
-    es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, a.pointer);
+    es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, a.pointer);
     return;
   }
   // Up to the last vertex's own values, not a whole stride past them (the caller's array may end there).
@@ -134,8 +132,7 @@ void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalis
   c.stream_index = (c.stream_index + 1) % kStreamBuffers;
   es.BindBuffer(GL_ARRAY_BUFFER, vbo);
   es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_STREAM_DRAW);
-  es.VertexAttribPointer(location, a.size, es_attrib_type(a.type), normalise && a.type != GL_FLOAT, stride, nullptr);
-  (void)offset;
+  es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, nullptr);
 }
 
 bool es_draws_mode(GLenum mode) { return mode <= GL_TRIANGLE_FAN; }
@@ -168,14 +165,13 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
     }
     end = count ? max + 1 : 0;
   }
-  use_program_for_state(primitive_class(mode), c.c.color.enabled, c.c.normal.enabled, c.c.texcoord.enabled);
-  size_t offset = 0;
-  bind_array(c, 0, c.c.vertex, false, end, &offset);
-  if (c.c.color.enabled) bind_array(c, 1, c.c.color, true, end, &offset);
+  use_program_for_state(primitive_class(mode));
+  bind_array(c, 0, c.c.vertex, false, end);
+  if (c.c.color.enabled) bind_array(c, 1, c.c.color, true, end);
   else es.DisableVertexAttribArray(1);
-  if (c.c.normal.enabled) bind_array(c, 2, c.c.normal, true, end, &offset);
+  if (c.c.normal.enabled) bind_array(c, 2, c.c.normal, true, end);
   else es.DisableVertexAttribArray(2);
-  if (c.c.texcoord.enabled) bind_array(c, 3, c.c.texcoord, false, end, &offset);
+  if (c.c.texcoord.enabled) bind_array(c, 3, c.c.texcoord, false, end);
   else es.DisableVertexAttribArray(3);
   set_vertex_attributes_constant(!c.c.color.enabled, !c.c.normal.enabled, !c.c.texcoord.enabled);
   TextureObject* tex = active_texture_for_draw();
@@ -257,7 +253,7 @@ void GLP_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const vo
   if (count < 0) return set_error(GL_INVALID_VALUE);
   if (count == 0 || !c.c.vertex.enabled) return;
   if (!c.c.element_buffer && !indices) return;
-  draw_arrays_es(mode, count, type, indices ? indices : reinterpret_cast<const void*>(0), 0);
+  draw_arrays_es(mode, count, type, indices, 0);
 }
 
 void GLP_APIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) {

@@ -273,8 +273,6 @@ struct Context {
   GLint es_red_bits = 8, es_alpha_bits = 0, es_depth_bits = 24, es_stencil_bits = 0;
   uint32_t light_serial = 1;  // changes with any lighting, fog, texgen or clip plane value
   std::vector<uint8_t> scratch, scratch2;  // pixel conversions; grown, never shrunk
-  std::vector<float> expand;               // client arrays turned into floats for the stream buffer
-  std::vector<uint32_t> index_scratch;
   std::vector<uint8_t> expand_bytes;       // stencil indices read back
 };
 
@@ -302,7 +300,7 @@ void matrix_changed(MatrixStack& st);
 void draw_vertices(const Vertex* vertices, int count, PrimClass cls);
 
 // Binds the program for the current state and sends the uniforms that changed. pipeline.cpp.
-ProgramInfo* use_program_for_state(PrimClass cls, bool has_color_array, bool has_normal_array, bool has_tex_array);
+ProgramInfo* use_program_for_state(PrimClass cls);
 void set_vertex_attributes_constant(bool color, bool normal, bool tex);
 
 // The texture the current draw samples, or nil when GL would not texture (disabled or incomplete).

@@ -437,7 +437,7 @@ TextureObject* active_texture_for_draw() {
   return &t;
 }
 
-ProgramInfo* use_program_for_state(PrimClass cls, bool, bool, bool) {
+ProgramInfo* use_program_for_state(PrimClass cls) {
   Context& c = *current_context;
   TextureObject* tex = active_texture_for_draw();
   const KeyFields f = fields_for_state(c, cls, tex);
@@ -490,7 +490,7 @@ void draw_vertices(const Vertex* v, int count, PrimClass cls) {
   }
   if (c.render_mode != GL_RENDER) return;
   ensure_es_objects();
-  use_program_for_state(cls, true, true, true);
+  use_program_for_state(cls);
   uintptr_t base = 0;  // the vertices' address, or offset 0 in the stream buffer
   if (c.client_arrays) {
     es.BindBuffer(GL_ARRAY_BUFFER, 0);
