@@ -2,11 +2,14 @@
 // and OpenGL context handles. A window is the page's canvas ("#canvas"); its OpenGL context is a WebGL 1
 // context on it, through which the portable GL draws. Each part lives in its own file: window.cpp
 // (classes, windows, focus, cursor, display mode), context.cpp (pixel formats, contexts, buffer swap)
-// and messages.cpp (the message queue, fed by the page's key and close events).
+// and messages.cpp (the page's key and close events for the message queue, message_queue.cpp of
+// platform/win32).
 #pragma once
 #include <windows.h>
 
 #include <emscripten/html5.h>
+
+#include "message_queue.h"
 
 #include <string>
 
@@ -41,9 +44,11 @@ extern HWND focus;  // the foreground window
 // context.cpp: makes no context current when the current one draws to WND.
 void release_context_of(HWND wnd);
 
+// message_queue.cpp
+using message_queue::drop_messages;
+using message_queue::post;
+
 // messages.cpp
-void post(HWND wnd, UINT message, WPARAM w, LPARAM l);
-void drop_messages(HWND wnd);
 // Starts listening to the page's keys (once).
 void listen_to_page();
 

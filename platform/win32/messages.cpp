@@ -1,17 +1,10 @@
-// The thread's message queue of the Win32 subset: window-system events become window messages, key
-// messages are translated to characters, and messages are peeked, dispatched, sent and posted.
-#include <algorithm>
-#include <deque>
-
+// The SDL side of the thread's message queue (message_queue.cpp): SDL's events become window messages,
+// messages are stamped with SDL's clock, and Shift is SDL's modifier state.
 #include "window_internal.h"
 
 using namespace w32;
 
 namespace {
-
-std::deque<MSG> queue;
-bool quit_posted = false;
-int quit_code = 0;
 
 // Windows' virtual key of an SDL key; 0 for keys the subset does not name.
 WPARAM virtual_key(SDL_Keycode k) {
@@ -34,6 +27,10 @@ WPARAM virtual_key(SDL_Keycode k) {
     default: return 0;
   }
 }
+
+}  // namespace
+
+namespace message_queue {
 
 // Moves what the window system reported into the thread's queue as window messages.
 void pump_events() {
@@ -68,99 +65,12 @@ void pump_events() {
   }
 }
 
-bool matches(const MSG& m, HWND wnd, UINT lo, UINT hi) {
-  if (wnd == reinterpret_cast<HWND>(-1)) {
-    if (m.hwnd) return false;
-  } else if (wnd && m.hwnd != wnd) {
-    return false;
-  }
-  if (lo == 0 && hi == 0) return true;
-  return m.message >= lo && m.message <= hi;
-}
+DWORD now() { return SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0; }
 
-}  // namespace
+bool shift_held() { return SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_SHIFT); }
 
-namespace w32 {
+bool window_live(HWND wnd) { return live(wnd); }
 
-void post(HWND wnd, UINT message, WPARAM w, LPARAM l) {
-  MSG m{};
-  m.hwnd = wnd;
-  m.message = message;
-  m.wParam = w;
-  m.lParam = l;
-  m.time = SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0;
-  queue.push_back(m);
-}
+LRESULT call_window(HWND wnd, UINT message, WPARAM w, LPARAM l) { return wnd->proc(wnd, message, w, l); }
 
-void drop_messages(HWND wnd) {
-  queue.erase(std::remove_if(queue.begin(), queue.end(), [wnd](const MSG& m) { return m.hwnd == wnd; }),
-              queue.end());
-}
-
-}  // namespace w32
-
-
-extern "C" {
-
-BOOL PeekMessageA(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove) {
-  if (!msg) return FALSE;
-  pump_events();
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!matches(*it, wnd, filterMin, filterMax)) continue;
-    *msg = *it;
-    if (remove & PM_REMOVE) queue.erase(it);
-    return TRUE;
-  }
-  // The quit message comes when nothing else is waiting.
-  if (quit_posted && (wnd == nullptr || wnd == reinterpret_cast<HWND>(-1)) &&
-      ((filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
-    *msg = MSG{};
-    msg->message = WM_QUIT;
-    msg->wParam = static_cast<WPARAM>(quit_code);
-    if (remove & PM_REMOVE) quit_posted = false;
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-  WPARAM vk = msg->wParam;
-  WPARAM ch = 0;
-  bool shift = SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_SHIFT);
-  if (vk >= 'A' && vk <= 'Z') ch = shift ? vk : vk - 'A' + 'a';
-  else if (vk >= '0' && vk <= '9') ch = vk;
-  else if (vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE) ch = vk;
-  if (!ch) return FALSE;
-  // The character is posted to the queue and handled after the key message, as on Windows.
-  post(msg->hwnd, WM_CHAR, ch, msg->lParam);
-  return TRUE;
-}
-
-LRESULT DispatchMessageA(const MSG* msg) {
-  if (!msg || !live(msg->hwnd)) return 0;
-  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-LRESULT SendMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!live(wnd)) return 0;
-  return wnd->proc(wnd, message, wParam, lParam);
-}
-
-BOOL PostMessageA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (wnd && !live(wnd)) return FALSE;
-  post(wnd, message, wParam, lParam);
-  return TRUE;
-}
-
-void PostQuitMessage(int exitCode) {
-  quit_posted = true;
-  quit_code = exitCode;
-}
-
-LRESULT DefWindowProcA(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) DestroyWindow(wnd);
-  return 0;
-}
-
-}  // extern "C"
+}  // namespace message_queue

@@ -1,11 +1,14 @@
 // What the parts of the Win32 subset's windowing share: the records behind the window and device
 // context handles, and the state of the one thread that calls them. Each part lives in its own file:
 // window.cpp (classes, windows, focus, cursor), display_mode.cpp, pixel_format.cpp (device contexts and
-// pixel formats), wgl_context.cpp (contexts and buffer swap) and messages.cpp (the message queue).
+// pixel formats), wgl_context.cpp (contexts and buffer swap) and messages.cpp (SDL's events for the
+// message queue, message_queue.cpp).
 #pragma once
 #include <windows.h>
 
 #include <SDL.h>
+
+#include "message_queue.h"
 
 #include <set>
 #include <string>
@@ -52,9 +55,8 @@ extern std::vector<PIXELFORMATDESCRIPTOR> formats;
 // wgl_context.cpp: makes no context current when the current one draws to WND.
 void release_context_of(HWND wnd);
 
-// messages.cpp
-void post(HWND wnd, UINT message, WPARAM w, LPARAM l);
-// Drops the waiting messages of WND.
-void drop_messages(HWND wnd);
+// message_queue.cpp
+using message_queue::drop_messages;
+using message_queue::post;
 
 }  // namespace w32
