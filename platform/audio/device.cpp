@@ -16,6 +16,23 @@ namespace {
 std::atomic<DWORD> calls{0};
 }  // namespace
 
+namespace {
+
+// The playing streams go through LOST output frames unheard (lock held).
+void skip_lost(State& s, uint64_t lost) {
+  for (auto& entry : s.streams)
+    if (entry.second->playing) skip_stream(s, *entry.second, lost);
+  s.output_frames += lost;
+}
+
+}  // namespace
+
+void skip_output(uint64_t frames) {
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.open && frames > 0) skip_lost(s, frames);
+}
+
 void mix_output(int16_t* pcm, int frames) {
   State& s = state();
   std::lock_guard<std::mutex> g(s.lock);
@@ -26,12 +43,7 @@ void mix_output(int16_t* pcm, int frames) {
   // Time the output played while the mixer was not asked (silence, on a device that ran dry) is gone:
   // playing streams skip it rather than play on late, behind the clock, for good.
   const uint64_t due = s.clock.frames(s.rate);
-  if (s.real_time && due > s.output_frames + (uint64_t)frames) {
-    const uint64_t lost = due - s.output_frames;
-    for (auto& entry : s.streams)
-      if (entry.second->playing) skip_stream(s, *entry.second, lost);
-    s.output_frames = due;
-  }
+  if (s.real_time && due > s.output_frames + (uint64_t)frames) skip_lost(s, due - s.output_frames);
   s.output_frames += (uint64_t)frames;
   s.mix.assign((size_t)frames * 2, 0.0f);
   for (auto& entry : s.streams)

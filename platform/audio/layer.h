@@ -188,6 +188,9 @@ void count_call();
 // late, the device ran dry), the playing streams first skip the time lost, so that music stays with
 // the clock.
 void mix_output(int16_t* out, int frames);
+// The lost-time skip for an output that keeps its own clock: the playing streams go through FRAMES
+// output frames unheard, as if mixed and dropped. Takes the lock.
+void skip_output(uint64_t frames);
 
 // Adds the stream's / playbacks' next FRAMES output frames to MIX (mixer thread, lock held).
 void mix_stream(State& s, Stream& st, float* mix, int frames);

@@ -6,8 +6,9 @@
 // The output keeps to the page's clock, which is the demo's clock too, rather than to its queue or to
 // the audio context's own clock: when what the listener hears falls behind the page clock (the timer
 // could not run in time during a long frame, or the audio device's clock runs slow, as a headless
-// browser's stand-in device does on a busy machine) the frames in between are mixed and dropped; when
-// it runs ahead, the next block waits. So the music stays where the demo clock is.
+// browser's stand-in device does on a busy machine) the frames in between are skipped; when
+// it runs ahead, the next block waits. So the music stays where the demo clock is. What is skipped goes
+// through the audio layer's lost-time skip (the streams move on unheard, nothing is mixed).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -68,14 +69,10 @@ void fill() {
   const double target = (emscripten_get_now() - page_anchor) / 1000.0 * out_rate;
   const double heard = static_cast<double>(frames_out) - queued_frames();
   if (heard < target - tolerance * out_rate) {
-    // Behind: what should have played is dropped.
-    double drop = target - heard;
-    while (drop >= 1) {
-      const int n = static_cast<int>(std::min<double>(block_frames, drop));
-      mix_block(n);
-      frames_out += n;
-      drop -= n;
-    }
+    // Behind: what should have played is skipped unheard.
+    const uint64_t lost = static_cast<uint64_t>(target - heard);
+    skip_output(lost);
+    frames_out += lost;
   } else if (heard > target + tolerance * out_rate) {
     // Ahead: the next block waits.
     next_when += (heard - target) / out_rate;
@@ -98,8 +95,8 @@ bool output_open(int device, int rate) {
 }
 
 bool output_real_time() {
-  // This output keeps the music on the audio context's clock itself (output.js drops the blocks that
-  // could not be queued in time), so the layer has no lost time of its own to skip.
+  // This output keeps the music on the page's clock itself (fill skips what could not be queued in
+  // time, through skip_output), so the mixer has no lost time of its own to find.
   return false;
 }
 

@@ -2,18 +2,23 @@
 // start button, or one of our own), buffers scheduled at given times of its clock, and the page timer that
 // keeps the queue filled.
 mergeInto(LibraryManager.library, {
+  // The device opens while the page loads, before the start button: the audio context is taken only when
+  // the output first needs it, by then the page's (Module.audioContext, made on the button), else one of
+  // our own.
   bass_web_open: function () {
-    var ctx = Module['audioContext'];
-    if (!ctx) {
-      var C = window.AudioContext || window.webkitAudioContext;
-      if (!C) return 0;
-      try { ctx = new C(); } catch (e) { return 0; }
-    }
-    Module.vyrAudioOut = {
-      ctx: ctx,
+    if (!Module['audioContext'] && !(window.AudioContext || window.webkitAudioContext)) return 0;
+    var out = Module.vyrAudioOut = {
+      own: null,
       nodes: [],
       timer: setInterval(function () { Module['_bass_web_fill'](); }, 20),
     };
+    Object.defineProperty(out, 'ctx', {
+      get: function () {
+        if (Module['audioContext']) return Module['audioContext'];
+        if (!out.own) out.own = new (window.AudioContext || window.webkitAudioContext)();
+        return out.own;
+      },
+    });
     return 1;
   },
 
