@@ -8,6 +8,8 @@ find_path(VYR_STB_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH
 
 # The content is made by the native build's generator; the directory of its run tree.
 set(VYR_CONTENT_DIR "" CACHE PATH "run tree of a native build, whose content is packed into the page")
+# The page's poster: a frame of the demo drawn by the native build's vyr_shot (scripts/build-web).
+set(VYR_POSTER "" CACHE FILEPATH "PNG picture of the demo, 800x600, shown before the start and in link previews")
 
 set(VYR_MODULE_KIND STATIC)
 
@@ -20,7 +22,7 @@ add_subdirectory(platform/web)
 # The page once the folders are in (the top CMakeLists.txt): the program gets the web entry and its
 # link settings, the page's own files and the content go beside it.
 function(vyr_web_page)
-  # The program's own entry becomes one of the page's modes (platform/web/entry.cpp picks it).
+  # The page's entry (platform/web/entry.cpp) replaces the program's own, which waits for no button.
   set_source_files_properties(${CMAKE_SOURCE_DIR}/demo/main.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/demo
                               PROPERTIES COMPILE_DEFINITIONS main=vyr_demo_main)
   target_link_libraries(vyr PRIVATE vyr_web_entry)
@@ -49,9 +51,27 @@ function(vyr_web_page)
     ${preload})
   set_property(TARGET vyr APPEND PROPERTY LINK_DEPENDS ${content_files})
   set_target_properties(vyr PROPERTIES SUFFIX ".js")
-  # The page beside the program.
-  set(page_files)
-  foreach(f index.html page.js page.css)
+  # The page beside the program: index.html with the photosensitivity notice of the release, the
+  # poster, the script and the style sheet.
+  if(NOT EXISTS "${VYR_POSTER}")
+    message(FATAL_ERROR "The browser build needs VYR_POSTER: a frame of the demo (scripts/build-web makes it)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/release/photosensitivity.txt)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/release/photosensitivity.txt notice LIMIT_COUNT 1)
+  set(VYR_PAGE_DESCRIPTION "A real-time 3D demo in the browser: 129 seconds of machines and particles, cut to the beat of its own music.")
+  foreach(v notice VYR_PAGE_DESCRIPTION)
+    string(REPLACE "&" "&amp;" ${v} "${${v}}")
+    string(REPLACE "<" "&lt;" ${v} "${${v}}")
+    string(REPLACE ">" "&gt;" ${v} "${${v}}")
+    string(REPLACE "\"" "&quot;" ${v} "${${v}}")
+  endforeach()
+  set(VYR_PHOTOSENSITIVITY "${notice}")
+  configure_file(${CMAKE_SOURCE_DIR}/platform/web/page/index.html.in ${VYR_RUN_DIR}/index.html @ONLY)
+  add_custom_command(OUTPUT ${VYR_RUN_DIR}/poster.png
+                     COMMAND ${CMAKE_COMMAND} -E copy ${VYR_POSTER} ${VYR_RUN_DIR}/poster.png
+                     DEPENDS ${VYR_POSTER})
+  set(page_files ${VYR_RUN_DIR}/poster.png)
+  foreach(f page.js page.css)
     add_custom_command(OUTPUT ${VYR_RUN_DIR}/${f}
                        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${f} ${VYR_RUN_DIR}/${f}
                        DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${f})

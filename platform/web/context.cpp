@@ -160,9 +160,9 @@ HGLRC wglGetCurrentContext(void) { return current; }
 BOOL SwapBuffers(HDC dc) {
   if (!dc || !live(dc->wnd)) return FALSE;
   ++frames_shown;
-  // The page's benchmark reads the times of the swaps (Module.vyrSwapTimes, when it asks for them).
-  EM_ASM({ if (Module.vyrSwapTimes) Module.vyrSwapTimes.push(performance.now()); });
   web_wait_frame();
+  // The page and its benchmark read when each frame was shown (Module.vyrSwapTimes, when they ask).
+  EM_ASM({ if (Module.vyrSwapTimes) Module.vyrSwapTimes.push(performance.now()); });
   return TRUE;
 }
 

@@ -1,7 +1,10 @@
-// The page's program: the demo itself, or one of the page's two modes, chosen by the page through the
-// program's arguments (page.js):
-//   (none)          the demo's own entry, unchanged: start-up, music, clock, frame loop, shutdown.
-//   --start MS      the demo from MS milliseconds on (index.html?t=SECONDS), music moved to the same
+// The page's program: the demo, or the page's frame mode, chosen by the page through the program's
+// arguments (page.js):
+//   (none)          the demo: the start-up (loading and the warm-up drawing) while the page loads, then
+//                   a wait for the page's start button; on it the first frame is drawn and shown, and
+//                   the music and the clock start with it. The frame loop and the shutdown are the
+//                   demo's own.
+//   --start MS      the same from MS milliseconds on (index.html?t=SECONDS), music moved to the same
 //                   place, as vyr-play --start does.
 //   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the 15 frames before
 //                   it 20 ms apart, then that frame), shown, and the page told (document.title).
@@ -20,8 +23,6 @@
 #include "demo/startup.h"
 #include "demo/window.h"
 #include "sound/sound.h"
-
-int vyr_demo_main();  // demo/main.cpp's main, renamed in this build
 
 extern "C" double bass_web_ahead_ms(void);  // platform/audio/web/output.cpp
 
@@ -55,8 +56,26 @@ int draw_frame(int32_t t) {
   return 0;
 }
 
+// Tells the page that the start-up is done, then waits (through Asyncify) for its start button: 1 to
+// play, 0 when the page gave up on this run (its WebGL context was lost, the page is left).
+EM_ASYNC_JS(int, web_wait_start, (), {
+  return await new Promise(function(resolve) {
+    Module['vyrStart'] = resolve;
+    if (Module['onReadyToStart']) Module['onReadyToStart']();
+  });
+});
+
 [[noreturn]] void play_from(int32_t start) {
+  // Everything that takes time happens before the start button is offered: loading, and the warm-up
+  // drawing, after which the browser's GL has compiled the programs the sequence draws with.
   demo_startup();
+  if (!web_wait_start()) {
+    demo_shutdown();
+    SYS_SYSEXIT(0);
+  }
+  // The first picture, shown before the clock starts, so that the clock and the music start with it.
+  DRAWSEGMENT(start);
+  DEMOQUIT = FLIPANDPUMP() != 0;
   MUSICPLAY(0);
   if (MUSICSTREAM)
     BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(start * music_bytes_per_second / 1000) & ~3u);
@@ -91,11 +110,10 @@ EMSCRIPTEN_KEEPALIVE double web_sync_report(int what) {
 
 }  // extern "C"
 
+// The page checks the times of its links (page.js) before it passes them here.
 int main(int argc, char** argv) {
   if (argc >= 3 && strcmp(argv[1], "--frame") == 0) return draw_frame(atoi(argv[2]));
-  if (argc >= 3 && strcmp(argv[1], "--start") == 0) {
-    const int32_t start = std::min<int32_t>(std::max(0, atoi(argv[2])), demo_length);
-    if (start > 0) play_from(start);
-  }
-  return vyr_demo_main();
+  int32_t start = 0;
+  if (argc >= 3 && strcmp(argv[1], "--start") == 0) start = std::min<int32_t>(std::max(0, atoi(argv[2])), demo_length);
+  play_from(start);
 }

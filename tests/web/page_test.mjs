@@ -1,35 +1,59 @@
 // The browser build in headless Chromium (SwiftShader's WebGL), driven through playwright-core:
 //   1. ?frame=MS at a time of each segment against the native vyr_shot picture of that time (PSNR),
-//   2. the page played from its start button for 20 s: no console error, the audio context running,
-//      the music heard where the demo clock is, frames drawn; Escape ends it and the end state shows,
-//   3. the content package missing: the page says which file could not be loaded.
+//   2. the page before the start (poster, link preview tags, photosensitivity notice, licence), then
+//      played from its start button for 20 s: the first picture soon after the button and no long task
+//      after it, no console error, the audio context running, the music heard where the demo clock is,
+//      frames drawn; Escape ends it and the end state shows; "Play again" starts as fast, and a lost
+//      WebGL context ends that run with a message and "Play again",
+//   3. the page's links (?t=, ?frame=): a table of good and refused ones,
+//   4. on an emulated phone in portrait and landscape: the panel fits, a tap starts picture and sound, the
+//      picture keeps 4:3, a tap on it shows the controls,
+//   5. served from a release: links to the release files and the licence,
+//   6. the content package missing: the page says which file could not be loaded.
 // scripts/test-web makes the native pictures and runs this with:
 //   node page_test.mjs WEB_RUN_DIR NATIVE_SHOT_DIR OUTPUT_DIR
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium, devices } from 'playwright-core';
 import { startServer } from '../../scripts/web/serve.mjs';
 
 export const SEGMENT_TIMES = [5000, 15000, 34000, 80000, 110000, 128000];
 const MIN_PSNR = 30;
 const PLAY_SECONDS = Number(process.env.VYR_WEB_PLAY_SECONDS || 20);
 
-// The flags headless Chromium needs on this machine, SwiftShader's WebGL among them.
+// The flags headless Chromium needs on this machine, SwiftShader's WebGL among them. The compositor
+// draws through SwiftShader too: with --disable-gpu it composites in software and reads every WebGL frame
+// back from the GL ("GPU stall due to ReadPixels"), a cost no user's browser has.
 export const CHROMIUM_ARGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--headless', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--autoplay-policy=no-user-gesture-required', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 
+// What the start-up promises: the first picture this soon after the button, no task of the page longer
+// than this in the first seconds after it.
+const FIRST_PICTURE_MS = 500;
+const LONG_TASK_MS = 200;
+const LONG_TASK_WINDOW_MS = 5000;
+
+// Collects the page's long tasks (over 50 ms) from its first moment on.
+const LONG_TASKS_SCRIPT = `window.vyrLongTasks = [];
+  new PerformanceObserver((l) => l.getEntries().forEach((e) => window.vyrLongTasks.push([e.startTime, e.duration])))
+    .observe({ type: 'longtask', buffered: true });`;
+
 export async function launchChromium(profileDir) {
   mkdirSync(profileDir, { recursive: true });
-  return chromium.launchPersistentContext(profileDir, {
+  const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.VYR_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: { width: 1024, height: 768 },
     deviceScaleFactor: 1,
   });
+  await context.addInitScript(LONG_TASKS_SCRIPT);
+  return context;
 }
 
 let failures = 0;
@@ -94,17 +118,62 @@ async function frames(context, base, shotDir, outDir) {
   await page.close();
 }
 
-async function play(context, base, outDir) {
+// Waits for the start button (or "Play again") to be offered, presses it, and measures the start: how
+// long until the first picture was shown, and the longest task of the page in the seconds after.
+async function startRun(page, button, what, tap = false) {
+  await page.waitForFunction(() => window.vyrPage.state === 'ready', null, { timeout: 300000, polling: 250 });
+  if (tap) await page.tap(button);
+  else await page.click(button);
+  await page.waitForFunction(() => window.vyrPage.module.vyrSwapTimes && window.vyrPage.module.vyrSwapTimes.length > 0,
+                             null, { timeout: 60000, polling: 50 });
+  await page.waitForTimeout(LONG_TASK_WINDOW_MS);
+  const r = await page.evaluate((w) => {
+    const from = window.vyrPage.startClicked;
+    const tasks = window.vyrLongTasks.filter(([t, d]) => t + d > from && t < from + w).map(([, d]) => d);
+    return { first: window.vyrPage.module.vyrSwapTimes[0] - from, longest: Math.max(0, ...tasks) };
+  }, LONG_TASK_WINDOW_MS);
+  check(r.first <= FIRST_PICTURE_MS, `${what}: the first picture ${r.first.toFixed(0)} ms after the button (at most ${FIRST_PICTURE_MS})`);
+  check(r.longest <= LONG_TASK_MS,
+        `${what}: the longest task in the ${LONG_TASK_WINDOW_MS / 1000} s after it ${r.longest.toFixed(0)} ms (at most ${LONG_TASK_MS})`);
+  return r;
+}
+
+// The page before its start: the poster, the link preview tags with their picture, the notice, the licence.
+async function beforeStart(page, base, notice) {
+  const r = await page.evaluate(async () => {
+    const meta = (k) => { const m = document.querySelector(`meta[property="${k}"], meta[name="${k}"]`); return m ? m.content : null; };
+    const img = new Image();
+    img.src = meta('og:image');
+    await img.decode().catch(() => {});
+    return {
+      tags: ['og:title', 'og:description', 'og:image', 'og:type', 'twitter:card'].map((k) => [k, meta(k)]),
+      image: [img.naturalWidth, img.naturalHeight],
+      poster: getComputedStyle(document.getElementById('poster')).backgroundImage,
+      notice: document.getElementById('photosensitivity').textContent,
+      licence: document.querySelector('footer').textContent,
+      release: document.getElementById('release').hidden,
+    };
+  });
+  check(r.tags.every(([, v]) => v) && r.tags.find(([k]) => k === 'twitter:card')[1] === 'summary_large_image',
+        `link preview tags: ${r.tags.map(([k, v]) => `${k}=${v}`).join(', ')}`);
+  check(r.image[0] === 800 && r.image[1] === 600 && /poster\.png/.test(r.poster),
+        `the poster (${r.image.join('x')}) stands behind the panel`);
+  check(r.notice === notice, `the photosensitivity notice on the panel ("${r.notice}")`);
+  check(/MIT licence, copyright the vyr developers/.test(r.licence) && r.release, 'the licence line; no release links outside a release');
+}
+
+async function play(context, base, outDir, notice) {
   const page = await context.newPage();
   const errors = watchErrors(page);
   await page.goto(`${base}index.html`);
-  await page.waitForFunction(() => window.vyrPage && window.vyrPage.state !== 'loading', null, { timeout: 120000 });
-  check(await page.isEnabled('#start'), 'the start button is offered once the files are loaded');
-  await page.click('#start');
-  // The demo clock starts once everything is loaded; from then on PLAY_SECONDS of it.
+  await page.waitForFunction(() => window.vyrPage && window.vyrPage.state !== 'loading', null, { timeout: 300000 });
+  await beforeStart(page, base, notice);
+  check(await page.isEnabled('#start'), 'the start button is offered once the files are loaded and the demo started up');
+  const first = await startRun(page, '#start', 'Start');
+  // The demo clock starts with the first picture; from then on PLAY_SECONDS of it.
   await page.waitForFunction((s) => {
     const m = window.vyrPage.module;
-    return window.vyrPage.state !== 'playing' || (m && m._web_sync_report(0) >= s * 1000);
+    return window.vyrPage.state !== 'playing' || m._web_sync_report(0) >= s * 1000;
   }, PLAY_SECONDS, { timeout: 600000, polling: 250 });
   // The music against the clock: the median of five readings 200 ms apart, as a headless browser's
   // stand-in audio device advances its clock in uneven steps on a busy machine.
@@ -135,11 +204,133 @@ async function play(context, base, outDir) {
   check(r.frames > PLAY_SECONDS, `frames drawn: ${r.frames} (${(r.frames / (r.clock / 1000)).toFixed(1)} per second)`);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vyrPage.state !== 'playing', null, { timeout: 60000 });
-  const end = await page.evaluate(() => ({ state: window.vyrPage.state, code: window.vyrPage.exitCode }));
+  const end = await page.evaluate(() => window.vyrPage.lastEnd);
   check(end.state === 'ended' && end.code === 0 && await page.isVisible('#again'),
         `Escape ends the demo and the end state shows (${end.state}, exit code ${end.code}, "Play again" offered)`);
+  // Play again: as fast a start; then the WebGL context lost while it plays ends that run.
+  const again = await startRun(page, '#again', 'Play again');
+  await page.evaluate(() => document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context').loseContext());
+  await page.waitForFunction(() => window.vyrPage.state !== 'playing', null, { timeout: 60000 });
+  const lost = await page.evaluate(() => ({ state: window.vyrPage.lastEnd.state, message: document.getElementById('message').textContent }));
+  await page.waitForFunction(() => window.vyrPage.state === 'ready', null, { timeout: 300000, polling: 250 });
+  check(lost.state === 'lost' && /WebGL context/.test(lost.message) && await page.isVisible('#again') && await page.isEnabled('#again'),
+        `a lost WebGL context ends the run with a message and "Play again" (${lost.state}: "${lost.message}")`);
   check(errors.length === 0, `played page: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
+  return { first, again };
+}
+
+// The page's links: each refused one shows its error on the page and in the title; the good ones give
+// the time the program is started with.
+const LINKS = [
+  ['t=', 't: expected seconds'],
+  ['t=1e2', 't: expected seconds'],
+  ['t=0x10', 't: expected seconds'],
+  ['t=129.5', 't: expected seconds'],
+  ['t=-1', 't: expected seconds'],
+  ['t=1.2.3', 't: expected seconds'],
+  ['frame=xyz', 'frame: expected whole milliseconds'],
+  ['frame=500000', 'frame: expected whole milliseconds'],
+  ['frame=1.5', 'frame: expected whole milliseconds'],
+  ['frame=', 'frame: expected whole milliseconds'],
+  ['t=30&frame=1000', 'give one of them'],
+  ['t=26.7', { mode: 'play', ms: 26700 }],
+  ['t=0', { mode: 'play', ms: 0 }],
+  ['t=.5', { mode: 'play', ms: 500 }],
+  ['t=129', { mode: 'play', ms: 129000 }],
+  ['frame=0', { mode: 'frame', ms: 0 }],
+  ['frame=129000', { mode: 'frame', ms: 129000 }],
+  ['', { mode: 'play', ms: 0 }],
+];
+
+async function links(context, base) {
+  const page = await context.newPage();
+  const errors = watchErrors(page);
+  for (const [query, want] of LINKS) {
+    if (typeof want === 'string') {
+      await page.goto(`${base}index.html?${query}`);
+      await page.waitForFunction(() => window.vyrPage && window.vyrPage.state === 'error', null, { timeout: 10000 }).catch(() => {});
+      const r = await page.evaluate(() => ({ state: window.vyrPage.state, title: document.title,
+        message: document.getElementById('message').hidden ? '' : document.getElementById('message').textContent }));
+      check(r.state === 'error' && r.message.includes(want) && r.title.includes(r.message) && !(await page.isVisible('#start')),
+            `?${query} refused on the page and in the title ("${r.title}")`);
+    } else {
+      const got = await page.evaluate((q) => window.vyrPage.parseLink(q ? '?' + q : ''), query);
+      check(got.mode === want.mode && got.ms === want.ms && !got.error, `?${query} taken: ${JSON.stringify(got)}`);
+    }
+  }
+  check(errors.length === 0, `link pages: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+}
+
+// On an emulated phone either way round: the panel fits, a tap on Start starts picture and sound, the
+// picture keeps 4:3 inside the screen, and a tap on it shows the controls.
+async function phone(base, outDir) {
+  // Software compositing here: with a phone's pixel ratio SwiftShader's compositor gives no frame for a
+  // screenshot within Playwright's timeouts on this machine.
+  const browser = await chromium.launch({ executablePath: process.env.VYR_CHROMIUM || '/usr/bin/chromium', headless: true,
+                                          args: CHROMIUM_ARGS.concat(['--disable-gpu']) });
+  try {
+    for (const name of ['Pixel 5', 'Pixel 5 landscape']) {
+      const context = await browser.newContext({ ...devices[name] });
+      await context.addInitScript(LONG_TASKS_SCRIPT);
+      const page = await context.newPage();
+      const errors = watchErrors(page);
+      await page.goto(`${base}index.html`);
+      await page.waitForFunction(() => window.vyrPage.state === 'ready', null, { timeout: 300000, polling: 250 });
+      const view = page.viewportSize();
+      const inside = (b) => b && b.x >= 0 && b.y >= 0 && b.x + b.width <= view.width + 0.5 && b.y + b.height <= view.height + 0.5;
+      const panel = await page.locator('#panel').boundingBox();
+      const scrolls = await page.evaluate(() => { const p = document.getElementById('panel'); return p.scrollHeight > p.clientHeight + 1; });
+      check(inside(panel) && !scrolls, `${name} (${view.width}x${view.height}): the panel fits (${panel.width.toFixed(0)}x${panel.height.toFixed(0)})`);
+      await startRun(page, '#start', `${name}: a tap on Start`, true);
+      const picture = await page.locator('#canvas').boundingBox();
+      const audio = await page.evaluate(() => window.vyrPage.audioContext && window.vyrPage.audioContext.state);
+      check(inside(picture) && Math.abs(picture.width * 3 - picture.height * 4) <= 4 &&
+            (Math.abs(picture.width - view.width) < 1 || Math.abs(picture.height - view.height) < 1),
+            `${name}: the picture keeps 4:3 with bars (${picture.width.toFixed(0)}x${picture.height.toFixed(0)}), the sound ${audio}`);
+      await page.tap('#canvas');
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity);
+      await page.waitForTimeout(400);
+      await page.screenshot({ path: join(outDir, `web_${name.replace(/ /g, '_')}.png`) });
+      check(Number(await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity)) === 1 && await page.isVisible('#escape'),
+            `${name}: a tap on the picture shows the controls (${shown} at once)`);
+      check(audio === 'running', `${name}: the sound runs`);
+      await page.tap('#escape');
+      await page.waitForFunction(() => window.vyrPage.state !== 'playing', null, { timeout: 60000 });
+      check(errors.length === 0, `${name}: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
+// The page served from a release: its folder vyr-VERSION-web beside the release files and SHA256SUMS.
+async function release(context, root) {
+  const dir = mkdtempSync(join(tmpdir(), 'vyr-release-'));
+  const web = join(dir, 'vyr-1.0.0-web');
+  mkdirSync(web);
+  for (const f of readdirSync(root)) symlinkSync(resolve(root, f), join(web, f));
+  symlinkSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../LICENSE'), join(web, 'LICENSE'));
+  const names = ['vyr-1.0.0-linux-x86_64.tar.gz', 'vyr-1.0.0-win64.zip', 'vyr-1.0.0-web.zip', 'vyr-1.0.0-1080p60.mp4'];
+  writeFileSync(join(dir, 'SHA256SUMS'), names.map((n) => `${'0'.repeat(64)}  ${n}\n`).join(''));
+  const server = await startServer(dir);
+  const page = await context.newPage();
+  const errors = watchErrors(page);
+  await page.goto(`http://127.0.0.1:${server.address().port}/vyr-1.0.0-web/index.html`);
+  await page.waitForSelector('#release', { state: 'visible', timeout: 60000 }).catch(() => {});
+  const r = await page.evaluate(() => ({
+    links: [...document.querySelectorAll('#release a')].map((a) => a.getAttribute('href')),
+    licence: document.getElementById('licence').getAttribute('href'),
+  }));
+  const licence = await page.evaluate(() => fetch(document.getElementById('licence').href).then((x) => x.status));
+  check(names.every((n) => r.links.includes('../' + n)) && r.links.includes('../SHA256SUMS') && r.licence === 'LICENSE' && licence === 200,
+        `served from a release: links to ${r.links.join(', ')}; the licence ${r.licence} (${licence})`);
+  check(errors.length === 0, `release page: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+  server.close();
+  rmSync(dir, { recursive: true });
 }
 
 async function missingFile(context, root) {
@@ -166,9 +357,13 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const context = await launchChromium(join(outDir, 'profile'));
   try {
-    const only = process.env.VYR_WEB_ONLY || 'frames,play,missing';
+    const only = process.env.VYR_WEB_ONLY || 'frames,play,links,phone,release,missing';
+    const notice = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../../release/photosensitivity.txt'), 'utf8').split('\n')[0];
     if (only.includes('frames')) await frames(context, base, shotDir, outDir);
-    if (only.includes('play')) await play(context, base, outDir);
+    if (only.includes('play')) await play(context, base, outDir, notice);
+    if (only.includes('links')) await links(context, base);
+    if (only.includes('phone')) await phone(base, outDir);
+    if (only.includes('release')) await release(context, root);
     if (only.includes('missing')) await missingFile(context, root);
   } catch (e) {
     check(false, `the test ran to its end: ${e.stack || e}`);

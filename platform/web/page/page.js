@@ -1,41 +1,61 @@
-// The page around the demo: loads the program and its content with a progress bar, starts it on the
-// start button (browsers start sound only after a gesture), scales the picture, offers full screen and
-// Escape, shows what went wrong, and offers to play again at the end.
-//   index.html?t=SECONDS   starts at that time of the sequence
-//   index.html?frame=MS    draws only the frame at MS (as vyr_shot does) at 800x600 top left, then sets
-//                          document.title to "frame-ready" or "frame-error: ..."
+// The page around the demo: loads the program and its content with a progress bar and lets the program
+// start up (loading, warm-up drawing) behind it, so that the start button starts the picture, the music
+// and the clock at once (browsers start sound only after a gesture). It scales the picture, offers full
+// screen and Escape (a tap on the picture shows them on a touch screen), shows what went wrong, ends a
+// run whose WebGL context was lost, and prepares the next run for "Play again" while the end shows.
+//   index.html?t=SECONDS   starts at that time of the sequence (decimal seconds, 0 to 129)
+//   index.html?frame=MS    draws only the frame at MS (whole milliseconds, 0 to 129000) as vyr_shot does,
+//                          at 800x600 top left, then sets document.title to "frame-ready" or
+//                          "frame-error: ..."
 'use strict';
 (function () {
-  var params = new URLSearchParams(location.search);
-  var frameMode = params.has('frame');
   var $ = function (id) { return document.getElementById(id); };
   var page = window.vyrPage = { state: 'loading', log: [], module: null, exitCode: null };
 
+  // The page's link: ?t= or ?frame=, by the rules of vyr-play --start (digits with at most one decimal
+  // point, at most 16 characters; t in seconds from 0 to 129, rounded to the millisecond; frame in
+  // whole milliseconds from 0 to 129000). Returns { mode: 'play' | 'frame', ms, given } or { error }.
+  var lengthMs = 129000;
+  function parseLink(search) {
+    var params = new URLSearchParams(search);
+    var hasT = params.has('t'), hasFrame = params.has('frame');
+    if (hasT && hasFrame) return { error: 't and frame: give one of them, not both' };
+    if (hasFrame) {
+      var f = params.get('frame');
+      if (!/^[0-9]{1,6}$/.test(f) || Number(f) > lengthMs)
+        return { error: 'frame: expected whole milliseconds from 0 to 129000 (for example 26700)', frame: true };
+      return { mode: 'frame', ms: Number(f) };
+    }
+    if (!hasT) return { mode: 'play', ms: 0 };
+    var t = params.get('t');
+    var ms = Math.round(Number(t) * 1000);
+    if (!/^[0-9.]{1,16}$/.test(t) || t.indexOf('.') !== t.lastIndexOf('.') || t === '.' || !(ms <= lengthMs))
+      return { error: 't: expected seconds from 0 to 129 (for example 26.7)' };
+    return { mode: 'play', ms: ms, given: t };
+  }
+  page.parseLink = parseLink;
+  var link = parseLink(location.search);
+  var frameMode = link.mode === 'frame';
+
   function setState(s) { page.state = s; document.body.dataset.state = s; }
 
+  // The error on the panel and in the title ("frame-error: ..." for a ?frame link, which tools wait for).
   function fail(text) {
     setState('error');
-    if (frameMode) { document.title = 'frame-error: ' + text; return; }
-    $('message').textContent = text;
-    $('message').hidden = false;
+    document.title = (frameMode || link.frame ? 'frame-error: ' : 'vyr: ') + text;
+    if (frameMode) return;
+    showMessage(text);
     $('status').hidden = true;
     $('progress').hidden = true;
     $('start').hidden = true;
-    $('controls').hidden = true;
-    $('panel').hidden = false;
+    $('again').hidden = true;
   }
 
-  // Seconds from ?t=, as vyr-play --start takes them: 0 to 129.
-  function startArguments() {
-    if (frameMode) {
-      var ms = Number(params.get('frame'));
-      if (!Number.isFinite(ms) || ms < 0) return null;
-      return ['--frame', String(Math.floor(ms))];
-    }
-    if (!params.has('t')) return [];
-    var t = Number(params.get('t'));
-    if (!Number.isFinite(t) || t < 0 || t > 129) return null;
-    return ['--start', String(Math.round(t * 1000))];
+  function showMessage(text) {
+    $('message').textContent = text;
+    $('message').hidden = false;
+    $('controls').hidden = true;
+    $('panel').hidden = false;
   }
 
   function webglAvailable() {
@@ -79,7 +99,8 @@
         sizes[name] = [got, total];
         var g = 0, t = 0;
         parts.forEach(function (p) { if (sizes[p]) { g += sizes[p][0]; t += sizes[p][1] || sizes[p][0]; } });
-        $('progress-bar').style.width = (t ? Math.min(100, 100 * g / t) : 0) + '%';
+        // The download is most of the bar; the start-up after it the rest.
+        $('progress-bar').style.width = (t ? Math.min(90, 90 * g / t) : 0) + '%';
         $('status').textContent = 'Loading ' + (g / 1048576).toFixed(1) + (t ? ' of ' + (t / 1048576).toFixed(1) : '') + ' MB';
       };
     }
@@ -99,39 +120,63 @@
     var old = $('canvas'), c = document.createElement('canvas');
     c.id = 'canvas'; c.width = 800; c.height = 600; c.tabIndex = 0;
     old.parentNode.replaceChild(c, old);
-    c.addEventListener('webglcontextlost', function (e) { e.preventDefault(); fail('The WebGL context was lost (the graphics driver was reset). Reload the page to play again.'); });
+    c.addEventListener('webglcontextlost', function (e) { e.preventDefault(); contextLost(c); });
     return c;
   }
 
-  function run(args, audioContext) {
+  // Creates the program for a run; READY is called once it waits for the start button (the frame mode
+  // never waits).
+  function run(args, ready) {
     var canvas = freshCanvas();
     page.log = [];
     page.exitCode = null;
+    page.lost = false;
     var line = function (t) { page.log.push(t); if (page.log.length > 200) page.log.shift(); console.log(t); };
     var options = {
       arguments: args,
       canvas: canvas,
-      audioContext: audioContext,
       wasmBinary: files.wasm,
       getPreloadedPackage: function () { return files.data; },
       print: line,
       printErr: line,
       preRun: [function (m) { m.ENV.VYR_BASEDIR = '/vyr'; }],
       onMessageBox: function (caption, text) { line(caption + ': ' + text); },
-      onExit: function (code) { ended(code); },
+      onReadyToStart: function () { ready(); },
+      // A run that the page has left behind (a new one was made) ends quietly.
+      onExit: function (code) { if (page.module === options) ended(code); },
       onAbort: function (what) { fail('The demo stopped with an error: ' + what + lastLines()); },
     };
-    setState(frameMode ? 'drawing' : 'playing');
-    page.startedAt = performance.now();
-    return createVyr(options).then(function (m) { page.module = m; }, function (e) {
+    // The program's Module is OPTIONS itself, filled in as it is made.
+    page.module = options;
+    return createVyr(options).then(function () {}, function (e) {
       fail('The demo could not start: ' + (e && e.message ? e.message : e) + lastLines());
     });
+  }
+
+  // The next run, started up behind the panel; its button is offered once it waits for the start.
+  function prepare(button) {
+    $('progress-bar').style.width = '90%';
+    $(button).disabled = true;
+    var args = link.ms > 0 ? ['--start', String(link.ms)] : [];
+    // The start-up holds the page for a while: the panel says so before it begins.
+    setTimeout(function () {
+      run(args, function () {
+        setState('ready');
+        $('progress').hidden = true;
+        $(button).disabled = false;
+        if (button === 'start') $('status').textContent = link.given !== undefined ? 'Ready to start at ' + link.given + ' s.' : 'Ready.';
+        $(button).focus();
+      });
+    }, 50);
   }
 
   function lastLines() {
     var l = page.log.slice(-3).join('\n');
     return l ? '\n\n' + l : '';
   }
+
+  var lostText = 'The picture was lost: the browser reset its WebGL context (the graphics driver was restarted or ' +
+                 'ran out of memory). Play again to start anew.';
 
   function ended(code) {
     page.exitCode = code;
@@ -140,15 +185,34 @@
         document.title = 'frame-error: the program ended with code ' + code + (page.log.length ? ': ' + page.log[page.log.length - 1] : '');
       return;
     }
+    if (page.state === 'error') return;
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
     $('controls').hidden = true;
     if (code !== 0) { fail('The demo ended with an error (exit code ' + code + ').' + lastLines()); return; }
-    setState('ended');
-    $('status').textContent = 'The end.';
-    $('status').hidden = false;
+    if (page.lost) {
+      showMessage(lostText);
+      $('status').hidden = true;
+    } else {
+      $('message').hidden = true;
+      $('status').textContent = 'The end.';
+      $('status').hidden = false;
+    }
+    $('start').hidden = true;
     $('again').hidden = false;
     $('panel').hidden = false;
-    $('again').focus();
+    setState(page.lost ? 'lost' : 'ended');
+    page.lastEnd = { state: page.state, code: code };
+    prepare('again');
+  }
+
+  // The WebGL context of CANVAS was lost: the run it belongs to ends (a run waiting for its start is
+  // told not to start), and the end shows the message.
+  function contextLost(canvas) {
+    if (canvas !== $('canvas') || !page.module || frameMode) return;
+    page.lost = true;
+    var m = page.module;
+    if (page.state === 'ready' && m.vyrStart) m.vyrStart(0);
+    else if (page.state === 'playing') m._web_post_close();
   }
 
   function makeAudioContext() {
@@ -160,11 +224,21 @@
   }
 
   function play() {
+    var m = page.module;
+    if (page.state !== 'ready' || !m || !m.vyrStart) return;
+    page.startClicked = performance.now();
+    m.vyrSwapTimes = [];
+    m.audioContext = makeAudioContext();
+    setState('playing');
     $('panel').hidden = true;
+    $('message').hidden = true;
     $('start').hidden = true;
     $('again').hidden = true;
     $('controls').hidden = false;
-    run(startArguments(), makeAudioContext()).then(function () { $('canvas').focus(); });
+    $('canvas').focus();
+    var go = m.vyrStart;
+    m.vyrStart = null;
+    go(1);
   }
 
   function toggleFullscreen() {
@@ -177,6 +251,37 @@
     if (page.module && page.state === 'playing') page.module._web_post_key(27);
   }
 
+  // A tap (or click) on the picture shows the controls for a few seconds, as hovering does with a mouse.
+  var controlsTimer = 0;
+  function showControls(e) {
+    if (page.state !== 'playing' || $('controls').contains(e.target)) return;
+    $('controls').classList.add('shown');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(function () { $('controls').classList.remove('shown'); }, 3000);
+  }
+
+  // Served from a release (the page in its vyr-VERSION-web folder beside the release files and their
+  // SHA256SUMS): links to those files and to the licence beside the page.
+  function releaseLinks() {
+    var m = /\/vyr-([0-9][^/]*)-web\/(index\.html)?$/.exec(location.pathname);
+    if (!m) return;
+    $('licence').href = 'LICENSE';
+    fetch('../SHA256SUMS').then(function (r) { return r.ok ? r.text() : ''; }).then(function (text) {
+      var names = text.split('\n').map(function (l) { return l.trim().split(/\s+\*?/)[1]; })
+        .filter(function (n) { return n && /^[\w.+-]+$/.test(n); });
+      if (!names.length) return;
+      var list = $('release-files');
+      names.sort(function (a, b) { return /\.mp4$/.test(b) - /\.mp4$/.test(a); });
+      names.concat(['SHA256SUMS']).forEach(function (n) {
+        var a = document.createElement('a');
+        a.href = '../' + n;
+        a.textContent = /\.mp4$/.test(n) ? 'video (' + n + ')' : n;
+        list.appendChild(a);
+      });
+      $('release').hidden = false;
+    }, function () {});
+  }
+
   // Emscripten ends a program by throwing its ExitStatus through the program's stack; after a frame loop
   // resumed from the page (Asyncify) nothing above it catches it. It is the end of the program, whose
   // code onExit has had, not an error of the page.
@@ -186,28 +291,35 @@
 
   function init() {
     if (frameMode) document.body.classList.add('frame');
-    var args = startArguments();
-    if (!args) { fail(frameMode ? 'frame must be a time in ms from 0' : 't must be seconds from 0 to 129'); return; }
+    if (link.error) { fail(link.error); return; }
     if (!webglAvailable()) {
       fail('This page needs WebGL, which this browser does not offer or has turned off. ' +
            'Turn on hardware acceleration (or try another browser) and reload the page.');
       return;
     }
+    releaseLinks();
     $('start').addEventListener('click', play);
     $('again').addEventListener('click', play);
     $('fullscreen').addEventListener('click', toggleFullscreen);
     $('escape').addEventListener('click', pressEscape);
-    document.addEventListener('keydown', function (e) {
-      if ((e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.altKey && !e.metaKey) toggleFullscreen();
+    $('screen').addEventListener('click', showControls);
+    // Keys reach the program (which listens on the window) only while it plays: an Escape pressed on the
+    // panel would otherwise wait in its queue and end the next run at its first frame.
+    function keys(e) {
+      if (e.type === 'keydown' && (e.key === 'f' || e.key === 'F') && !e.ctrlKey && !e.altKey && !e.metaKey) toggleFullscreen();
+      if (page.state !== 'playing') e.stopImmediatePropagation();
+    }
+    window.addEventListener('keydown', keys, true);
+    window.addEventListener('keyup', keys, true);
+    window.addEventListener('pagehide', function () {
+      if (!page.module) return;
+      if (page.state === 'playing') page.module._web_post_close();
+      else if (page.state === 'ready' && page.module.vyrStart) page.module.vyrStart(0);
     });
-    window.addEventListener('pagehide', function () { if (page.module && page.state === 'playing') page.module._web_post_close(); });
     load().then(function () {
-      if (frameMode) { run(args, null); return; }
-      setState('ready');
-      $('progress').hidden = true;
-      $('status').textContent = params.has('t') ? 'Ready to start at ' + params.get('t') + ' s.' : 'Ready.';
-      $('start').disabled = false;
-      $('start').focus();
+      if (frameMode) { setState('drawing'); run(['--frame', String(link.ms)], function () {}); return; }
+      $('status').textContent = 'Starting up\u2026';
+      prepare('start');
     }, function (e) { fail(e.message); });
   }
 
