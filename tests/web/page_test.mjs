@@ -126,6 +126,8 @@ async function startRun(page, button, what, tap = false) {
   else await page.click(button);
   await page.waitForFunction(() => window.vyrPage.module.vyrSwapTimes && window.vyrPage.module.vyrSwapTimes.length > 0,
                              null, { timeout: 60000, polling: 50 });
+  // The phone's figures are not the measure (its emulation composites in software, see phone()).
+  if (tap) return null;
   await page.waitForTimeout(LONG_TASK_WINDOW_MS);
   const r = await page.evaluate((w) => {
     const from = window.vyrPage.startClicked;
@@ -273,7 +275,7 @@ async function phone(base, outDir) {
   try {
     for (const name of ['Pixel 5', 'Pixel 5 landscape']) {
       const context = await browser.newContext({ ...devices[name] });
-      await context.addInitScript(LONG_TASKS_SCRIPT);
+      context.setDefaultTimeout(120000);
       const page = await context.newPage();
       const errors = watchErrors(page);
       await page.goto(`${base}index.html`);
@@ -289,12 +291,13 @@ async function phone(base, outDir) {
       check(inside(picture) && Math.abs(picture.width * 3 - picture.height * 4) <= 4 &&
             (Math.abs(picture.width - view.width) < 1 || Math.abs(picture.height - view.height) < 1),
             `${name}: the picture keeps 4:3 with bars (${picture.width.toFixed(0)}x${picture.height.toFixed(0)}), the sound ${audio}`);
+      const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity);
       await page.tap('#canvas');
-      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity);
-      await page.waitForTimeout(400);
+      const shown = await page.waitForFunction(() => document.getElementById('controls').classList.contains('shown'), null, { timeout: 10000 })
+        .then(() => page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).opacity === '1', null, { timeout: 10000 }))
+        .then(() => true, () => false);
       await page.screenshot({ path: join(outDir, `web_${name.replace(/ /g, '_')}.png`) });
-      check(Number(await page.evaluate(() => getComputedStyle(document.getElementById('controls')).opacity)) === 1 && await page.isVisible('#escape'),
-            `${name}: a tap on the picture shows the controls (${shown} at once)`);
+      check(hidden < 1 && shown && await page.isVisible('#escape'), `${name}: a tap on the picture shows the controls (opacity ${hidden} before)`);
       check(audio === 'running', `${name}: the sound runs`);
       await page.tap('#escape');
       await page.waitForFunction(() => window.vyrPage.state !== 'playing', null, { timeout: 60000 });
