@@ -1,15 +1,13 @@
-// Where a frame of the page goes, in headless Chromium (SwiftShader's WebGL unless VYR_CHROMIUM_ARGS
-// says otherwise): the page started at a time of one segment (?t=), then for a few seconds of the demo
+// Where a frame of the page goes, in headless Chromium (SwiftShader's WebGL): the page started at a time of one segment (?t=), then for a few seconds of the demo
 // clock
 //   - the WebGL calls per frame, by name (every method of the context counted in the page),
 //   - a CPU profile of the page's main thread split into our WebAssembly, the JavaScript glue between it
-//     and WebGL (Emscripten's GL functions and the WebGL calls themselves), the rest of the page and idle,
-//   - a Chromium trace: busy time per frame of the page's main thread, the GPU process's main thread
-//     (which runs the GL commands) and the rasteriser's threads.
-//   node profile.mjs WEB_RUN_DIR [--segment N] [--seconds S] [--trace FILE]
-import { writeFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS } from '../../tests/web/page_test.mjs';
+//     and WebGL (Emscripten's GL functions and the WebGL calls themselves), the rest of the page and idle
+//     (the page waiting for the browser: the GPU process and the rasteriser).
+//   node profile.mjs WEB_RUN_DIR [--segment N] [--seconds S] [--count]
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium } from '../../tests/web/page_test.mjs';
 import { startServer } from '../../scripts/web/serve.mjs';
 
 const STARTS = { 1: 2.0, 2: 12.0, 3: 30.0, 4: 72.0, 5: 95.0, 6: 127.2 };
@@ -19,9 +17,8 @@ const root = args[0];
 const opt = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const segment = Number(opt('--segment', 3));
 const seconds = Number(opt('--seconds', 4));
-const traceFile = opt('--trace', '');
 if (!root || !STARTS[segment]) {
-  console.error('usage: node profile.mjs WEB_RUN_DIR [--segment 1-6] [--seconds S] [--trace FILE]');
+  console.error('usage: node profile.mjs WEB_RUN_DIR [--segment 1-6] [--seconds S] [--count]');
   process.exit(2);
 }
 
@@ -37,31 +34,25 @@ const COUNT_CALLS = `window.vyrGlCalls = {};
     };
   }`;
 
-const extra = process.env.VYR_CHROMIUM_ARGS ? process.env.VYR_CHROMIUM_ARGS.split(' ') : [];
-const browser = await chromium.launch({
-  executablePath: process.env.VYR_CHROMIUM || '/usr/bin/chromium', headless: true,
-  args: extra.length ? CHROMIUM_ARGS.filter((a) => !/angle|swiftshader|disable-gpu/.test(a)).concat(extra) : CHROMIUM_ARGS,
-});
+const context = await launchChromium(join(tmpdir(), `vyr-profile-web-${process.pid}`));
 const server = await startServer(root);
 const counting = args.includes('--count');
 try {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  if (counting) await context.addInitScript(COUNT_CALLS);
   const page = await context.newPage();
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html?t=${STARTS[segment]}`);
   await page.waitForFunction(() => window.vyrPage.state === 'ready', null, { timeout: 300000, polling: 250 });
   await page.click('#start');
   await page.waitForTimeout(1000);
+  // Counted from here on only: the start-up's many calls go through the plain methods.
+  if (counting) await page.evaluate(COUNT_CALLS);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-  if (traceFile) await browser.startTracing(page, { path: traceFile, categories: ['devtools.timeline', 'toplevel', 'gpu', 'disabled-by-default-devtools.timeline'] });
   await cdp.send('Profiler.start');
   const before = await page.evaluate(() => ({ frames: window.vyrPage.module._web_frame_count(), calls: { ...(window.vyrGlCalls || {}) }, t: performance.now() }));
   await page.waitForTimeout(seconds * 1000);
   const after = await page.evaluate(() => ({ frames: window.vyrPage.module._web_frame_count(), calls: { ...(window.vyrGlCalls || {}) }, t: performance.now(), state: window.vyrPage.state }));
   const { profile } = await cdp.send('Profiler.stop');
-  if (traceFile) await browser.stopTracing();
   const frames = after.frames - before.frames;
   console.log(`segment ${segment}: ${frames} frames in ${((after.t - before.t) / 1000).toFixed(1)} s (${(frames * 1000 / (after.t - before.t)).toFixed(1)} per second, ${((after.t - before.t) / frames).toFixed(1)} ms each)${after.state !== 'playing' ? ' (the demo ' + after.state + ')' : ''}`);
 
@@ -102,25 +93,7 @@ try {
   console.log('the busiest functions (self time per frame):');
   for (const [k, v] of Object.entries(wasm).sort((a, b) => b[1] - a[1]).slice(0, 15))
     console.log(`  ${k.slice(0, 60).padEnd(60)} ${(v / frames).toFixed(2).padStart(7)} ms`);
-  await context.close();
 } finally {
-  await browser.close();
+  await context.close();
   server.close();
-}
-if (traceFile) {
-  // Busy time per thread in the trace (complete events at the top level of each thread).
-  const { readFileSync } = await import('node:fs');
-  const trace = JSON.parse(readFileSync(traceFile, 'utf8'));
-  const events = trace.traceEvents || trace;
-  const names = {};
-  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') names[`${e.pid}:${e.tid}`] = e.args.name;
-  const busy = {};
-  for (const e of events)
-    if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && e.dur) {
-      const k = names[`${e.pid}:${e.tid}`] || `${e.pid}:${e.tid}`;
-      busy[k] = (busy[k] || 0) + e.dur / 1000;
-    }
-  console.log('busy time by thread over the traced seconds (ms):');
-  for (const [k, v] of Object.entries(busy).sort((a, b) => b[1] - a[1]).slice(0, 10)) console.log(`  ${k.padEnd(32)} ${v.toFixed(0).padStart(7)}`);
-  writeFileSync(traceFile + '.txt', JSON.stringify(busy, null, 1));
 }

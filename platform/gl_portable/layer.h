@@ -195,6 +195,10 @@ struct TextureObject {
   GLint base_level = 0, max_level = 1000;
   bool generate_mipmap = false;
   float max_anisotropy = 1;
+  // The filters and wraps last given to the ES texture (min, mag, wrap s, wrap t; -1 not yet), so that
+  // only changes go out: the engine sets them before every textured draw.
+  GLint es_sampler[4] = {-1, -1, -1, -1};
+  float es_anisotropy = -1;
   GLenum es_format = GL_RGBA;  // what level 0 is stored as on the ES side
   bool alpha_only = false;     // a GL_ALPHA texture: its colour is black, not the sampled one
 };

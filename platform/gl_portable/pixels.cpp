@@ -170,6 +170,8 @@ void read_stencil(Context& c, GLint x, GLint y, GLsizei w, GLsizei h, GLenum typ
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t->es_sampler[0] = t->es_sampler[1] = GL_NEAREST;
+  t->es_sampler[2] = t->es_sampler[3] = GL_CLAMP_TO_EDGE;
   es.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   es.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, c.scratch2.data());
   t->level[0].width = w;

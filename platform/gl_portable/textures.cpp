@@ -148,12 +148,19 @@ void apply_sampler(Context& c, TextureObject& t) {
     if (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_NEAREST_MIPMAP_LINEAR) min = GL_NEAREST;
     if (min == GL_LINEAR_MIPMAP_NEAREST || min == GL_LINEAR_MIPMAP_LINEAR) min = GL_LINEAR;
   }
-  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(t.mag_filter));
   const bool clamp = npot && !c.has_npot;
-  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(clamp ? GL_CLAMP_TO_EDGE : es_wrap(t.wrap_s)));
-  es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(clamp ? GL_CLAMP_TO_EDGE : es_wrap(t.wrap_t)));
-  if (c.has_aniso) es.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, t.max_anisotropy);
+  const GLenum values[4] = {min, t.mag_filter, clamp ? GL_CLAMP_TO_EDGE : es_wrap(t.wrap_s),
+                            clamp ? GL_CLAMP_TO_EDGE : es_wrap(t.wrap_t)};
+  const GLenum names[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T};
+  for (int i = 0; i < 4; i++)
+    if (t.es_sampler[i] != static_cast<GLint>(values[i])) {
+      t.es_sampler[i] = static_cast<GLint>(values[i]);
+      es.TexParameteri(GL_TEXTURE_2D, names[i], t.es_sampler[i]);
+    }
+  if (c.has_aniso && t.es_anisotropy != t.max_anisotropy) {
+    t.es_anisotropy = t.max_anisotropy;
+    es.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, t.max_anisotropy);
+  }
 }
 
 TextureObject* bound_texture(GLenum target) {

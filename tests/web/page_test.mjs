@@ -19,6 +19,9 @@ import { fileURLToPath } from 'node:url';
 import { chromium, devices } from 'playwright-core';
 import { startServer } from '../../scripts/web/serve.mjs';
 
+// The benchmarks drive Chromium through the test's playwright-core.
+export { chromium };
+
 export const SEGMENT_TIMES = [5000, 15000, 34000, 80000, 110000, 128000];
 const MIN_PSNR = 30;
 const PLAY_SECONDS = Number(process.env.VYR_WEB_PLAY_SECONDS || 20);
