@@ -61,7 +61,8 @@ void clear_particles(_QVX_SCENE& scene) {
 
 bool play_parse_args(int argc, const char* const* argv, play_options& o, std::string& error) {
   o = play_options();
-  bool window_given = false;
+  bool window_given = false, start_given = false;
+  std::string start_text, range_text;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -88,6 +89,8 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
         error = "--start: expected seconds from 0 to 129 (for example 26.7)";
         return false;
       }
+      start_given = true;
+      start_text = v;
     } else if (a == "--range") {
       std::string v2;
       if (!value(v) || !value(v2) || !view_parse_seconds(v, demo_length, o.range_in) ||
@@ -99,6 +102,7 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
         error = "--range: the first time must come before the second (" + v + " " + v2 + ")";
         return false;
       }
+      range_text = v + " " + v2;
     } else if (a == "--speed") {
       bool known = false;
       if (value(v)) {
@@ -124,6 +128,17 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
       o.version = true;
     } else {
       error = a + ": unknown argument (see --help)";
+      return false;
+    }
+  }
+  // A range plays from its start unless --start names a time inside it; the out point itself is
+  // outside, as playback that reaches it goes back to the start.
+  if (o.range_in >= 0) {
+    if (!start_given) {
+      o.start_ms = o.range_in;
+    } else if (o.start_ms < o.range_in || o.start_ms >= o.range_out) {
+      error = "--start: " + start_text + " lies outside --range " + range_text +
+              " (expected a time from its start up to before its end)";
       return false;
     }
   }
@@ -203,6 +218,12 @@ void play_start(int32_t time, bool mute) {
   output_on = !mute;
   if (!mute) MUSICPLAY(0);
   play_seek(time);
+}
+
+void play_begin(const play_options& o) {
+  play_start(o.start_ms, o.mute);
+  if (o.range_in >= 0) play_set_range(o.range_in, o.range_out);
+  if (o.speed != 1.0) play_set_speed(o.speed);
 }
 
 void play_step(int frames, bool beat) {
