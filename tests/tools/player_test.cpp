@@ -11,8 +11,10 @@
 #include "sound/sound.h"
 #include "support/vyr_test.h"
 #include "tools/play/keys.h"
+#include "tools/play/notes.h"
 #include "tools/play/play.h"
 #include "tools/play/timeline.h"
+#include "tools/view/text_box.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ TEST(PlayerArgs, GoodAndBadArguments) {
       {{"--range", "30", "30"}, false, "--range"},
       {{"--range", "30"}, false, "--range"},
       {{"--range", "10", "130"}, false, "--range"},
+      {{"--range", "31", "35", "--start", "32.5"}, true, ""},
+      {{"--start", "31", "--range", "31", "35"}, true, ""},
+      {{"--range", "31", "35", "--start", "36"}, false, "--start"},
+      {{"--start", "30.999", "--range", "31", "35"}, false, "--start"},
+      {{"--range", "31", "35", "--start", "35"}, false, "--start"},
       {{"demo.qvx"}, false, "demo.qvx"},
   };
   for (const ArgCase& c : cases) {
@@ -82,6 +89,7 @@ TEST(PlayerArgs, GoodAndBadArguments) {
   ASSERT_TRUE(parse({"--range", "26.7", "30", "--speed", "0.25", "--watch"}, o, error));
   EXPECT_EQ(o.range_in, 26700);
   EXPECT_EQ(o.range_out, 30000);
+  EXPECT_EQ(o.start_ms, 26700) << "a range starts at its start";
   EXPECT_EQ(o.speed, 0.25);
   EXPECT_TRUE(o.watch);
   ASSERT_TRUE(parse({}, o, error));
@@ -104,6 +112,10 @@ TEST(PlayerArgs, ProgramExitCodes) {
   ChildResult r = run_child(program, {"--size", "big"}, VYR_RUN_DIR);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.output, "vyr-play: --size: expected WIDTHxHEIGHT, each 64 to 16384 (for example 1280x720)\n");
+  r = run_child(program, {"--range", "31", "35", "--start", "36"}, VYR_RUN_DIR);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.output,
+            "vyr-play: --start: 36 lies outside --range 31 35 (expected a time from its start up to before its end)\n");
   r = run_child(program, {"--help"}, VYR_RUN_DIR);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.output.find("--loop"), std::string::npos);
@@ -279,6 +291,40 @@ TEST(PlayerClock, RangeLoopsClockAndMusic) {
   SOUNDDONE();
 }
 
+// The command line's range and start: the first frame's time lies inside the range, at its start
+// unless --start names another time in it; the range and the speed are in force from the start.
+TEST(PlayerClock, BeginsInsideTheRange) {
+  start_paused_player();
+  const struct {
+    std::vector<const char*> args;
+    int32_t from, to;
+  } cases[] = {
+      {{"--range", "31", "35", "--mute"}, 31000, 31000 + 500},
+      {{"--range", "45", "50", "--speed", "0.5", "--mute"}, 45000, 45000 + 500},
+      {{"--range", "26.7", "30", "--start", "28", "--mute"}, 28000, 28000 + 500},
+      {{"--start", "100", "--mute"}, 100000, 100000 + 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    play_options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    play_begin(o);
+    const int32_t first = play_time();
+    EXPECT_GE(first, c.from);
+    EXPECT_LT(first, c.to);
+    EXPECT_EQ(play_speed(), o.speed);
+    if (o.range_in >= 0) {
+      EXPECT_EQ(play_range_in(), o.range_in);
+      EXPECT_EQ(play_range_out(), o.range_out);
+      EXPECT_LT(first, play_range_out());
+    } else {
+      EXPECT_FALSE(play_has_range());
+    }
+  }
+  SOUNDDONE();
+}
+
 // The clock runs SPEED demo milliseconds per timer millisecond; the music stands still at any speed
 // but 1 and is at the clock's time again when speed 1 returns.
 TEST(PlayerClock, SpeedScalesClockAndHoldsMusic) {
@@ -325,4 +371,119 @@ TEST(PlayerTimeline, SegmentsAndBar) {
   EXPECT_EQ(timeline_time_at(bar, bar.x + bar.w / 2), 64500);
   EXPECT_EQ(timeline_time_at(bar, 2000), 129000);
   EXPECT_EQ(timeline_clock(83456), "1:23.456");
+}
+
+namespace {
+
+bool inside(const view_text_box& b, int w, int h) {
+  return b.x >= 0 && b.y >= 0 && b.x + b.w <= static_cast<float>(w) && b.y + b.h <= static_cast<float>(h);
+}
+
+std::string describe(const view_text_box& b) {
+  return "\"" + b.text + "\" at " + std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.w) + "x" +
+         std::to_string(b.h);
+}
+
+}  // namespace
+
+// Every text of the timeline lies inside the window from 640x480 up, with everything the text can say
+// at once (a slow speed, a range, paused, a long message); every segment is named, and no name is
+// under the playhead or another name, wherever the playhead is.
+TEST(PlayerTimeline, TextFitsTheWindow) {
+  timeline_state s;
+  s.draw_ms = 123.4;
+  s.fps = 144;
+  s.speed = 0.25;
+  s.music_held = true;
+  s.paused = true;
+  s.range = true;
+  s.range_in = 31000;
+  s.range_out = 127500;
+  s.message = "3ddata/gyar03.qvx: the chunk of object 12 ends past the end of the file (at byte 123456 of 65536)";
+  for (const auto& size : std::vector<std::pair<int, int>>{{640, 480}, {800, 600}, {1920, 1080}}) {
+    const int w = size.first, h = size.second;
+    for (int32_t time : {0, 5350, 18700, 48200, 80200, 108945, 128095, 129000}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(time));
+      s.time = time;
+      const timeline_layout l = timeline_lay_out(w, h, s);
+      ASSERT_EQ(l.labels.size(), 6u);
+      std::vector<view_text_box> all = l.labels;
+      all.insert(all.end(), l.text.begin(), l.text.end());
+      all.insert(all.end(), l.message.begin(), l.message.end());
+      std::string said;
+      for (const view_text_box& b : l.text) said += b.text + " ";
+      for (const char* part : {"segment", "draw 123.4 ms", "display 144 fps", "speed 0.25x", "range 0:31.000 - 2:07.500",
+                               "paused"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+      EXPECT_NE(l.message.back().text.find("65536)"), std::string::npos) << "the message's end";
+      for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(inside(all[i], w, h)) << describe(all[i]);
+        EXPECT_FALSE(all[i].text.empty());
+        EXPECT_GE(all[i].y, l.band_top) << describe(all[i]) << " on the band";
+        EXPECT_FALSE(view_boxes_overlap(all[i], l.playhead)) << describe(all[i]) << " under the playhead";
+        for (size_t j = i + 1; j < all.size(); ++j)
+          EXPECT_FALSE(view_boxes_overlap(all[i], all[j])) << describe(all[i]) << " and " << describe(all[j]);
+      }
+      for (size_t i = 0; i < 6; ++i) {
+        const timeline_segment& seg = timeline_segments[i];
+        EXPECT_TRUE(l.labels[i].text == seg.name || l.labels[i].text == seg.short_name) << describe(l.labels[i]);
+      }
+      if (w >= 800) {
+        EXPECT_EQ(l.labels[1].text, "gyar01") << "full names where they fit";
+      }
+    }
+  }
+}
+
+// The status line's rows: inside the picture at 640x480 and 800x600 (and in a wide window's
+// letterboxed picture), a reload's note on a row of its own, nothing lost on the way.
+TEST(PlayerTimeline, StatusLineFitsThePicture) {
+  const std::string line =
+      "reloaded textures/gyar03_floor.jpg\n"
+      "0:31.000 / 2:09.000  segment 3 gyar02  speed 0.25x, music muted  range 0:31.000 - 0:35.000  paused";
+  for (const auto& size : std::vector<std::pair<int, int>>{{640, 480}, {800, 600}, {1280, 480}}) {
+    const int w = size.first, h = size.second;
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const view_rect picture = view_fit(view_width, view_height, w, h);
+    const std::vector<view_text_box> rows = view_line_boxes(line, w, h, picture);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front().text, "reloaded textures/gyar03_floor.jpg");
+    std::string joined;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const view_text_box& b = rows[i];
+      EXPECT_GE(b.x, static_cast<float>(picture.x)) << describe(b);
+      EXPECT_LE(b.x + b.w, static_cast<float>(picture.x + picture.w)) << describe(b);
+      EXPECT_TRUE(inside(b, w, h)) << describe(b);
+      if (i > 0) {
+        EXPECT_FALSE(view_boxes_overlap(rows[i - 1], b));
+        joined += "  ";
+      }
+      joined += b.text;
+    }
+    EXPECT_EQ(joined, "reloaded textures/gyar03_floor.jpg  0:31.000 / 2:09.000  segment 3 "
+                      "gyar02  speed 0.25x, music muted  range 0:31.000 - 0:35.000  paused");
+  }
+  // A word wider than the row is cut rather than run past the edge.
+  const std::vector<std::string> cut = view_wrap(std::string(200, 'm'), 100, 2);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_LE(view_text_width(cut[0], 2), 100);
+}
+
+// After a good reload the player says "reloaded NAME" for two seconds, on a row of its own above the
+// status line; a failed load's message stands alone until that file loads again.
+TEST(PlayerNotes, ReloadNoteForTwoSeconds) {
+  start_paused_player();
+  play_notes notes;
+  const uint32_t t0 = 100000;
+  EXPECT_EQ(notes.line(t0, 0, {}), "") << "nothing before a key or a reload";
+  notes.reloaded("3ddata/gyar03.qvx", t0);
+  EXPECT_EQ(notes.line(t0 + 1999, 0, {}), "reloaded 3ddata/gyar03.qvx");
+  EXPECT_EQ(notes.note(t0 + 1999), "reloaded 3ddata/gyar03.qvx");
+  EXPECT_EQ(notes.line(t0 + 2000, 0, {}), "");
+  notes.key(t0 + 2500);
+  EXPECT_EQ(notes.line(t0 + 2600, 0, {}), play_status_line(0)) << "no stale note with the status line";
+  notes.reloaded("Textures/intro_bg.jpg", t0 + 2700);
+  EXPECT_EQ(notes.line(t0 + 2800, 0, {}), "reloaded Textures/intro_bg.jpg\n" + play_status_line(0));
+  EXPECT_EQ(notes.line(t0 + 2800, 0, {"first failure", "2ddata/intro.ife: ends early"}), "2ddata/intro.ife: ends early");
+  SOUNDDONE();
 }

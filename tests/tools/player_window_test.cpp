@@ -26,6 +26,7 @@
 #include "tools/player_x11.h"
 #include "tools/play/timeline.h"
 #include "tools/play/watch.h"
+#include "tools/view/text_box.h"
 #include "tools/view/view.h"
 
 namespace {
@@ -143,6 +144,104 @@ TEST(PlayerWindow, TimelineIsNotInTheTarget) {
   view_read_target(after.data());
   EXPECT_TRUE(before == after) << "the target is untouched";
   view_close_window();
+}
+
+namespace {
+
+// The window's back buffer, W x H, RGB, top row first.
+std::vector<uint8_t> read_window(int w, int h) {
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3), top_first(rows.size());
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  const size_t stride = static_cast<size_t>(w) * 3;
+  for (int y = 0; y < h; ++y) memcpy(&top_first[y * stride], &rows[(h - 1 - y) * stride], stride);
+  return top_first;
+}
+
+// The white pixels (the texts) of a window's picture: how many lie in BOXES, and where the first one
+// outside them all is (-1 when none).
+struct white_pixels {
+  int inside = 0;
+  int outside_x = -1, outside_y = -1;
+};
+white_pixels find_white(const std::vector<uint8_t>& rgb, int w, int h, const std::vector<view_text_box>& boxes) {
+  white_pixels r;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      if (p[0] < 250 || p[1] < 250 || p[2] < 250) continue;
+      bool in = false;
+      for (const view_text_box& b : boxes)
+        in = in || (x + 1 > b.x && x < b.x + b.w && y + 1 > b.y && y < b.y + b.h);
+      if (in) {
+        ++r.inside;
+      } else if (r.outside_x < 0) {
+        r.outside_x = x;
+        r.outside_y = y;
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+// As drawn at 640x480 and 800x600: the timeline's texts and the status line lie where their layouts
+// say (inside the window), and a reload's note shows in the window, with the timeline and without,
+// but never in the off-screen target.
+TEST(PlayerWindow, TextsWhereTheLayoutSays) {
+  for (const auto& size : std::vector<std::pair<int, int>>{{640, 480}, {800, 600}}) {
+    const int w = size.first, h = size.second;
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    open_view(w, h, false);
+    settle();
+    fill_target(0.2f, 0.4f, 0.6f);
+    std::vector<uint8_t> before(view_picture_bytes), after(view_picture_bytes);
+    view_read_target(before.data());
+    const std::string note = "reloaded Textures/intro_bg.jpg";
+
+    // The status line with the note on its own row.
+    const std::string line = note + "\n0:31.000 / 2:09.000  segment 3 gyar02  speed 0.25x, music muted  range "
+                                    "0:31.000 - 0:35.000  paused";
+    view_compose(line);
+    const std::vector<view_text_box> rows = view_line_boxes(line, w, h, view_fit(view_width, view_height, w, h));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.front().text, note);
+    std::vector<uint8_t> window = read_window(w, h);
+    white_pixels white = find_white(window, w, h, rows);
+    EXPECT_EQ(white.outside_x, -1) << "a white pixel at " << white.outside_x << "," << white.outside_y;
+    EXPECT_GT(find_white(window, w, h, {rows.front()}).inside, 100) << "the note is drawn";
+    view_swap();
+
+    // The timeline with the note above it.
+    timeline_state s;
+    s.time = 127500;
+    s.speed = 0.5;
+    s.music_held = true;
+    s.range = true;
+    s.range_in = 31000;
+    s.range_out = 35000;
+    s.paused = true;
+    s.message = note;
+    view_compose("", [&](int ww, int wh, const view_rect&) { timeline_draw(ww, wh, s); });
+    const timeline_layout l = timeline_lay_out(w, h, s);
+    std::vector<view_text_box> texts = l.labels;
+    texts.insert(texts.end(), l.text.begin(), l.text.end());
+    texts.insert(texts.end(), l.message.begin(), l.message.end());
+    window = read_window(w, h);
+    white = find_white(window, w, h, texts);
+    EXPECT_EQ(white.outside_x, -1) << "a white pixel at " << white.outside_x << "," << white.outside_y;
+    ASSERT_EQ(l.message.size(), 1u);
+    EXPECT_GT(find_white(window, w, h, l.message).inside, 100) << "the note is drawn";
+    for (const view_text_box& label : l.labels)
+      EXPECT_GT(find_white(window, w, h, {label}).inside, 10) << label.text << " is drawn";
+    view_swap();
+
+    view_read_target(after.data());
+    EXPECT_TRUE(before == after) << "the target holds neither the timeline nor the note";
+    view_close_window();
+  }
 }
 
 namespace {

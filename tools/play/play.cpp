@@ -61,7 +61,8 @@ void clear_particles(_QVX_SCENE& scene) {
 
 bool play_parse_args(int argc, const char* const* argv, play_options& o, std::string& error) {
   o = play_options();
-  bool window_given = false;
+  bool window_given = false, start_given = false;
+  std::string start_text, range_text;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -88,6 +89,8 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
         error = "--start: expected seconds from 0 to 129 (for example 26.7)";
         return false;
       }
+      start_given = true;
+      start_text = v;
     } else if (a == "--range") {
       std::string v2;
       if (!value(v) || !value(v2) || !view_parse_seconds(v, demo_length, o.range_in) ||
@@ -99,6 +102,7 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
         error = "--range: the first time must come before the second (" + v + " " + v2 + ")";
         return false;
       }
+      range_text = v + " " + v2;
     } else if (a == "--speed") {
       bool known = false;
       if (value(v)) {
@@ -127,6 +131,17 @@ bool play_parse_args(int argc, const char* const* argv, play_options& o, std::st
       return false;
     }
   }
+  // A range plays from its start unless --start names a time inside it; the out point itself is
+  // outside, as playback that reaches it goes back to the start.
+  if (o.range_in >= 0) {
+    if (!start_given) {
+      o.start_ms = o.range_in;
+    } else if (o.start_ms < o.range_in || o.start_ms >= o.range_out) {
+      error = "--start: " + start_text + " lies outside --range " + range_text +
+              " (expected a time from its start up to before its end)";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -140,7 +155,8 @@ std::string play_usage() {
          "  --start SECONDS   start at this time of the sequence, 0 to 129 (default 0)\n"
          "  --loop            start again at 0 at the end, music included\n"
          "  --mute            no sound\n"
-         "  --range FROM TO   play only FROM to TO seconds, again and again (music included)\n"
+         "  --range FROM TO   play only FROM to TO seconds, again and again (music included),\n"
+         "                    from FROM or from a --start inside the range\n"
          "  --speed X         the clock's speed: 0.25, 0.5, 1 or 2 (music only at 1)\n"
          "  --watch           load a file of the run tree again when it is saved\n"
          "  --help            this text\n"
@@ -203,6 +219,12 @@ void play_start(int32_t time, bool mute) {
   output_on = !mute;
   if (!mute) MUSICPLAY(0);
   play_seek(time);
+}
+
+void play_begin(const play_options& o) {
+  play_start(o.start_ms, o.mute);
+  if (o.range_in >= 0) play_set_range(o.range_in, o.range_out);
+  if (o.speed != 1.0) play_set_speed(o.speed);
 }
 
 void play_step(int frames, bool beat) {

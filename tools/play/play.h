@@ -49,6 +49,8 @@ void play_seek(int32_t time);
 void play_pause(bool pause);
 // Starts the music (unless MUTE) and the clock at TIME, at speed 1, without a range.
 void play_start(int32_t time, bool mute);
+// Starts as the command line asks: at its start time, with its range and speed.
+void play_begin(const play_options& options);
 
 // Steps while paused (pausing first): FRAMES frames of 1/60 s onto the 60-per-second grid, or with BEAT
 // one beat of 333 ms, forward or back by the sign. Stays inside the range when one is set, else inside

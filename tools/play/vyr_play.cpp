@@ -12,11 +12,13 @@
 #include <string>
 
 #include "Modules/Base/Base.h"
+#include "Modules/GL/GL.h"
 #include "demo/frame_loop.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "sound/sound.h"
 #include "tools/play/keys.h"
+#include "tools/play/notes.h"
 #include "tools/play/play.h"
 #include "tools/play/reload.h"
 #include "tools/play/timeline.h"
@@ -59,36 +61,29 @@ bool display_available(std::string& reason) {
   return true;
 }
 
-// The line under the picture: time and segment, and what the player is doing.
-std::string status_line(int32_t t) {
-  std::string line = timeline_clock(t) + " / 2:09.000  segment " + std::to_string(timeline_segment_at(t) + 1) +
-                     " " + timeline_segments[timeline_segment_at(t)].name;
-  if (play_speed() != 1.0) {
-    char buf[48];
-    snprintf(buf, sizeof buf, "  speed %gx, music muted", play_speed());
-    line += buf;
-  }
-  if (play_has_range()) line += "  range " + timeline_clock(play_range_in()) + " - " + timeline_clock(play_range_out());
-  if (play_paused()) line += "  paused";
-  return line;
-}
-
-// The frame time and rate, over the frames of the last half second.
+// The drawing time of the sequence's frames and the rate of frames shown, over the last half second.
 struct frame_meter {
-  uint32_t last = 0, window_start = 0;
-  int frames = 0;
-  double frame_ms = 0, fps = 0;
+  uint32_t window_start = 0;
+  int frames = 0, drawn = 0;
+  double draw_total = 0;
+  double draw_ms = 0, fps = 0;
 
+  // A frame of the sequence took MS to draw.
+  void draw(double ms) {
+    draw_total += ms;
+    ++drawn;
+  }
+  // A frame was shown at NOW.
   void frame(uint32_t now) {
-    if (last != 0) frame_ms = static_cast<double>(now - last);
-    last = now;
     ++frames;
     if (window_start == 0) window_start = now;
-    if (now - window_start >= 500) {
-      fps = frames * 1000.0 / (now - window_start);
-      frames = 0;
-      window_start = now;
-    }
+    if (now - window_start < 500) return;
+    fps = frames * 1000.0 / (now - window_start);
+    // A paused picture is not drawn again: the last drawing's time stays.
+    if (drawn > 0) draw_ms = draw_total / drawn;
+    frames = drawn = 0;
+    draw_total = 0;
+    window_start = now;
   }
 };
 
@@ -154,12 +149,10 @@ int main(int argc, char** argv) {
     SYS_SYSEXIT(play_exit_failed);
   }
 
-  play_start(o.start_ms, o.mute);
-  if (o.range_in >= 0) play_set_range(o.range_in, o.range_out);
-  if (o.speed != 1.0) play_set_speed(o.speed);
+  play_begin(o);
 
-  uint32_t line_until = SYS_TIMERGET() + 1000;
-  std::string note;  // what a reload did, shown with the line
+  play_notes notes;
+  notes.key(static_cast<uint32_t>(SYS_TIMERGET()));
   bool quit = false, drawn = false, show_timeline = false;
   frame_meter meter;
   int loops = 0;
@@ -190,7 +183,7 @@ int main(int argc, char** argv) {
       if (k.moved) drawn = false;
       if (k.fullscreen) view_toggle_fullscreen();
       if (k.timeline) show_timeline = !show_timeline;
-      if (k.handled && !k.fullscreen && !k.timeline) line_until = SYS_TIMERGET() + 1000;
+      if (k.handled && !k.fullscreen && !k.timeline) notes.key(static_cast<uint32_t>(SYS_TIMERGET()));
     }
     if (quit || interrupted) break;
 
@@ -198,8 +191,7 @@ int main(int argc, char** argv) {
       for (const std::string& file : watch.poll(static_cast<uint32_t>(SYS_TIMERGET()))) {
         const reload_result r = reload_file(file);
         if (r == reload_result::unused) continue;
-        note = r == reload_result::loaded ? "reloaded " + file : std::string();
-        line_until = SYS_TIMERGET() + 2000;
+        if (r == reload_result::loaded) notes.reloaded(file, static_cast<uint32_t>(SYS_TIMERGET()));
         drawn = false;
       }
     }
@@ -207,23 +199,24 @@ int main(int argc, char** argv) {
     int32_t t = play_time();
     // A paused picture is drawn once and then only shown again: every drawing moves the particles.
     if (!play_paused() || !drawn) {
+      const uint64_t begin = SDL_GetPerformanceCounter();
       view_bind_target();
       DRAWSEGMENT(t);
+      // With the timeline on, the drawing's time counts until the GL has finished it.
+      if (show_timeline) glFinish();
+      meter.draw(static_cast<double>(SDL_GetPerformanceCounter() - begin) * 1000.0 /
+                 static_cast<double>(SDL_GetPerformanceFrequency()));
       drawn = true;
     }
     const uint32_t now = static_cast<uint32_t>(SYS_TIMERGET());
     meter.frame(now);
-    // A failed load's message stays until that file loads again; so does the note about the speed.
-    std::string line;
     const std::vector<std::string> failed = reload_messages();
-    if (!failed.empty()) line = failed.back();
-    else if (static_cast<int32_t>(line_until - now) > 0 || play_speed() != 1.0)
-      line = status_line(t) + (note.empty() ? std::string() : "  " + note);
+    std::string line = notes.line(now, t, failed);
     view_overlay timeline;
     if (show_timeline) {
       timeline_state s;
       s.time = t;
-      s.frame_ms = meter.frame_ms;
+      s.draw_ms = meter.draw_ms;
       s.fps = meter.fps;
       s.speed = play_speed();
       s.music_held = play_music_held();
@@ -232,7 +225,8 @@ int main(int argc, char** argv) {
       s.range_in = play_range_in();
       s.range_out = play_range_out();
       // The timeline shows the time; a failed load's message or a reload's note goes above it.
-      s.message = !failed.empty() ? line : (line.empty() ? std::string() : note);
+      s.warning = !failed.empty();
+      s.message = s.warning ? failed.back() : notes.note(now);
       line.clear();
       timeline = [s](int ww, int wh, const view_rect&) { timeline_draw(ww, wh, s); };
     }

@@ -14,6 +14,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "gl_portable_sdl.h"
+#include "tools/view/text_box.h"
 
 namespace {
 
@@ -250,15 +251,15 @@ view_rect view_compose(const std::string& line, const view_overlay& overlay) {
   glMatrixMode(GL_MODELVIEW);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  if (!line.empty()) {
-    // Twice the font's size, on a dark band in the picture's lower left corner.
-    const float scale = 2.0f, pad = 8.0f;
-    const float tw = view_text_width(line, scale);
-    const float left = static_cast<float>(r.x) + pad;
-    const float top = static_cast<float>(wh - r.y) - pad - 7 * scale - 2 * pad;
+  const std::vector<view_text_box> rows = view_line_boxes(line, ww, wh, r);
+  if (!rows.empty()) {
+    // A dark band behind the rows.
+    float width = 0;
+    for (const view_text_box& b : rows) width = b.w > width ? b.w : width;
+    const float pad = view_line_pad, top = rows.front().y - pad, bottom = rows.back().y + rows.back().h + pad;
     const uint8_t band[4] = {0, 0, 0, 160}, white[4] = {255, 255, 255, 255};
-    view_fill(left, top, tw + 2 * pad, 7 * scale + 2 * pad + 2, band);
-    view_text(left + pad, top + pad, line, scale, white);
+    view_fill(rows.front().x - pad, top, width + 2 * pad, bottom - top, band);
+    for (const view_text_box& b : rows) view_text(b.x, b.y, b.text, b.scale, white);
   }
   if (overlay) overlay(ww, wh, r);
 

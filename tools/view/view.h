@@ -63,7 +63,8 @@ void view_drawable_size(int& w, int& h);
 using view_overlay = std::function<void(int w, int h, const view_rect& picture)>;
 
 // Draws the target scaled into the window's drawable at its size of this frame (black bars), LINE in
-// the lower left corner of the picture when not empty, then OVERLAY; the buffers are not swapped. The
+// the lower left corner of the picture when not empty (in rows that fit the picture: view_line_boxes),
+// then OVERLAY; the buffers are not swapped. The
 // GL state the sequence left behind is kept. Returns where the picture lies.
 view_rect view_compose(const std::string& line, const view_overlay& overlay = nullptr);
 // Shows what view_compose drew.
