@@ -1,6 +1,7 @@
 // The demo's music: an original track synthesized sample by sample and encoded as Ogg Vorbis.
 // The arrangement follows the picture: a build-up under the title, four-on-the-floor kicks on the beat
-// grids the 3D parts cut to, a calm part under the credits and an ending under the closing title.
+// grids the 3D parts cut to, a drum fill into every cut, a break before the calm part under the credits
+// and an ending under the closing title.
 #include "content/music.h"
 
 #include <math.h>
@@ -272,7 +273,7 @@ std::vector<double> chord(const Chord& c, double shift) {
   return {c.notes[0] + shift, c.notes[1] + shift, c.notes[2] + shift};
 }
 
-// Arpeggio orders over the three chord notes (a fourth value of 3 is the lowest note an octave up).
+// Arpeggio orders over the three chord notes (3 stands for the lowest note an octave up).
 const int kArps[3][8] = {{0, 1, 2, 1, 2, 0, 1, 2}, {0, 2, 1, 3, 2, 1, 0, 2}, {3, 2, 1, 0, 1, 2, 3, 1}};
 
 // The lead's phrase over one bar of sixteenths: step, chord note (3 is the root an octave up, 4 the
