@@ -2,6 +2,8 @@
 #include <math.h>
 #include <vorbis/vorbisfile.h>
 
+#include <complex>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,50 @@ Decoded decode(const char* path) {
   return d;
 }
 
+// In-place radix-2 FFT; A's size is a power of two.
+void fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; i++) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> step = std::polar(1.0, -2 * M_PI / len);
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w(1);
+      for (size_t j = 0; j < len / 2; j++, w *= step) {
+        const std::complex<double> u = a[i + j], v = a[i + j + len / 2] * w;
+        a[i + j] = u + v;
+        a[i + j + len / 2] = u - v;
+      }
+    }
+  }
+}
+
+// What a four-bar phrase (64 sixteenths of 83.25 ms) from FROM_MS holds: per sixteenth, the level in dB
+// of each semitone from A2 to G#6. Notes, chords and rhythm show in it; the noise of drums played
+// again with other random samples moves it little.
+std::vector<double> phrase_levels(const Decoded& d, double from_ms) {
+  const int n = 4096;
+  std::vector<double> levels;
+  for (int s = 0; s < 64; s++) {
+    const long i0 = lround((from_ms + s * 83.25) * d.rate / 1000.0);
+    std::vector<std::complex<double>> a(n);
+    for (int i = 0; i < n; i++)
+      if (i0 + i < static_cast<long>(d.mono.size())) a[i] = d.mono[i0 + i] * (0.5 - 0.5 * cos(2 * M_PI * i / n));
+    fft(a);
+    for (int semitone = 0; semitone < 48; semitone++) {
+      const double lo = 110 * pow(2, (semitone - 0.5) / 12), hi = 110 * pow(2, (semitone + 0.5) / 12);
+      double e = 1e-12;
+      for (long k = lround(lo * n / d.rate); k < lround(hi * n / d.rate); k++) e += std::norm(a[k]);
+      levels.push_back(10 * log10(e));
+    }
+  }
+  return levels;
+}
+
 TEST(Music, KicksFallOnTheThreeBeatGrids) {
   Decoded d = decode("data/dodir3.ogg");
   ASSERT_GT(d.rate, 0) << "data/dodir3.ogg does not decode";
@@ -51,3 +97,26 @@ TEST(Music, KicksFallOnTheThreeBeatGrids) {
 }
 
 }  // namespace
+
+TEST(Music, NoFourBarPhraseRepeatsTheOneBefore) {
+  Decoded d = decode("data/dodir3.ogg");
+  ASSERT_GT(d.rate, 0) << "data/dodir3.ogg does not decode";
+  // Phrases of 16 beats from the start of each beat grid. A phrase played again with only its drum noise
+  // drawn anew differs from the one before by about 2 to 3.5 dB on average; a changed progression,
+  // arpeggio, bass line or lead by 9 dB and more.
+  const struct {
+    double start, end;
+  } grids[] = {{10837, 26700}, {26700, 69700}, {90700, 127190}};
+  for (const auto& g : grids) {
+    std::vector<double> before;
+    for (double t = g.start; t + 16 * 333 <= g.end; t += 16 * 333) {
+      std::vector<double> now = phrase_levels(d, t);
+      if (!before.empty()) {
+        double diff = 0;
+        for (size_t i = 0; i < now.size(); i++) diff += fabs(now[i] - before[i]);
+        EXPECT_GT(diff / now.size(), 6.0) << "the phrase at " << t << " ms sounds like the one before";
+      }
+      before = now;
+    }
+  }
+}
