@@ -421,10 +421,11 @@ SceneDesc gyar01() {
   draw_shell_late(s, {"floor", "walls", "ceiling"});
 
   s.lights = {
+      // the hall's light, and three of the hanging lamps (under their shades)
       {"hall", v3(0, 0, 12), grey(0.18), v3(0.85, 0.8, 0.7), grey(0.5), {}},
-      {"west", v3(-22, 8, 8), grey(0.05), v3(0.35, 0.45, 0.7), grey(0.3), {}},
-      {"presses", v3(6, -8, 5), grey(0.05), v3(0.8, 0.5, 0.25), grey(0.6), {}},
-      {"east", v3(24, 10, 10), grey(0.05), v3(0.4, 0.4, 0.45), grey(0.2), {}},
+      {"west", v3(-18, 8, H - 3.1), grey(0.05), v3(0.35, 0.45, 0.7), grey(0.3), {}},
+      {"presses", v3(6, -8, H - 3.1), grey(0.05), v3(0.8, 0.5, 0.25), grey(0.6), {}},
+      {"east", v3(18, 8, H - 3.1), grey(0.05), v3(0.4, 0.4, 0.45), grey(0.2), {}},
   };
   return s;
 }
@@ -694,8 +695,8 @@ SceneDesc gyar02() {
     objs[e.index] = object("sparks " + std::to_string(e.index), m_hidden, p);
     objs[e.index].visible = false;
     box(objs[e.index].mesh, p - v3(0.05, 0.05, 0.05), p + v3(0.05, 0.05, 0.05), 1);
-    objs[e.index].particle = emitter("spark.tga", v3(0, 0, 0.05), v3(0.36, 0.36, 0.3), v3(1.0, 0.72, 0.35), 3,
-                                     1.0, 0.04, 0, 0.22);
+    objs[e.index].particle = emitter("spark.tga", v3(0, 0, 0.07), v3(0.5, 0.5, 0.4), v3(1.0, 0.72, 0.35), 3,
+                                     1.0, 0.035, 0, 0.22);
   }
   for (Obj& o : objs) add_object(s, o);
   {
@@ -944,7 +945,7 @@ SceneDesc robot() {
     Obj& o = add(i ? "steam right" : "steam left", m_hidden, v3(i ? 1.2 : -1.2, 0.3, 5.45));
     o.visible = false;
     box(o.mesh, o.pos - v3(0.03, 0.03, 0.03), o.pos + v3(0.03, 0.03, 0.03), 1);
-    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.02, 0.02, 0.01), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 1, 0.9);
+    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.03, 0.03, 0.012), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 2, 0.9);
   }
 
   s.lights = {
