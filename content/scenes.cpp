@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "content/rng.h"
 #include "content/scene_writer.h"
 
 namespace content {
@@ -115,6 +116,82 @@ Obj object(const std::string& name, int mat, V3 pos = V3{}) {
   return o;
 }
 
+// Parts the halls share, built from the mesh toolkit.
+
+// An I-beam from A to B, H tall along UP and W wide: trusses, rails and columns.
+void i_beam(Mesh& m, V3 a, V3 b, V3 up, double h, double w, double tile) {
+  V3 along = b - a, side = unit(cross(up, along));
+  up = unit(up);
+  const double t = 0.14 * h, web = 0.18 * w, hw = w / 2, hh = h / 2;
+  extrude(m, a, side, up,
+          {{-hw, -hh}, {hw, -hh}, {hw, -hh + t}, {web / 2, -hh + t}, {web / 2, hh - t}, {hw, hh - t},
+           {hw, hh}, {-hw, hh}, {-hw, hh - t}, {-web / 2, hh - t}, {-web / 2, -hh + t}, {-hw, -hh + t}},
+          along, tile);
+}
+
+// A hanging lamp: a shade opening downward with its rim at C, and its cord up to TOP_Z.
+void hanging_lamp(Mesh& m, V3 c, double r, double top_z, double tile) {
+  lathe(m, c, v3(0, 0, 1), {{r * 0.94, -0.03}, {r, 0}, {r, 0}, {r * 0.45, r * 0.45}, {0, r * 0.58}}, 12, tile);
+  tube(m, {c + v3(0, 0, r * 0.55), v3(c.x, c.y, top_z)}, 0.025, 4, tile);
+}
+
+// A steel drum standing at BASE: rolling hoops around it, a rim on the lid.
+void drum(Mesh& m, V3 base, double r, double h, double tile) {
+  const double k = 1.035;
+  lathe(m, base, v3(0, 0, 1),
+        {{r, 0}, {r, 0.48 * h}, {r * k, 0.5 * h}, {r, 0.52 * h}, {r, h}, {r * k, h + 0.02}, {r * 0.96, h},
+         {r * 0.96, h}, {0, h}},
+        12, tile);
+}
+
+// A standing tank with a domed top, two bands around it and a bolted manhole on the dome.
+void tank(Mesh& m, V3 base, double r, double h, int seg, double tile) {
+  lathe(m, base, v3(0, 0, 1),
+        {{r, 0}, {r, h - 0.35 * r}, {r * 0.93, h - 0.12 * r}, {r * 0.72, h}, {r * 0.38, h + 0.12 * r}, {0, h + 0.14 * r}},
+        seg, tile);
+  lathe(m, base + v3(0, 0, 0.45 * h), v3(0, 0, 1), {{r, -0.12}, {r * 1.03, -0.1}, {r * 1.03, 0.1}, {r, 0.12}}, seg, tile);
+  V3 hatch = base + v3(0, 0, h + 0.12 * r);
+  round_cylinder(m, hatch - v3(0, 0, 0.15), v3(0, 0, 0.3), 0.28 * r, 0.04, 12, tile);
+  bolt_ring(m, hatch + v3(0, 0, 0.15), v3(0, 0, 1), 0.22 * r, 6, 0.03, 0.03, tile);
+}
+
+// A straight pipe run along POINTS with elbows at the corners and a flange every FLANGE metres.
+void pipe_run(Mesh& m, const std::vector<V3>& points, double r, double flange, double tile) {
+  std::vector<V3> path = rounded_path(points, 3 * r, 4);
+  tube(m, path, r, 8, tile);
+  for (size_t i = 0; i + 1 < points.size(); i++) {
+    V3 a = points[i], b = points[i + 1];
+    double l = len(b - a);
+    int n = static_cast<int>(l / flange);
+    for (int k = 1; k < n; k++) {
+      V3 c = a + (b - a) * (static_cast<double>(k) / n), d = unit(b - a);
+      lathe(m, c - d * 0.06, d, {{r, 0}, {r * 1.35, 0.02}, {r * 1.35, 0.1}, {r, 0.12}}, 8, tile);
+    }
+  }
+}
+
+// A light shaft from TOP to BOTTOM, W wide: two quads crossed along the beam, drawn additively; the glow
+// texture's radial fall-off softens its sides and both its ends.
+void light_shaft(Mesh& m, V3 top, V3 bottom, double w) {
+  V3 d = bottom - top, e1, e2;
+  basis(d, e1, e2);
+  for (V3 side : {e1, e2}) {
+    Mesh q;
+    grid(q, top - side * (w / 2), side * w, d, 1, 1, 1);
+    for (int k = 0; k < 4; k++) q.v[k].u = k % 2, q.v[k].v = k / 2;
+    m.append(q);
+  }
+}
+
+// Dust hanging in the air: N small glowing motes scattered through the box LO..HI (a fixed seed).
+void dust_motes(Mesh& m, V3 lo, V3 hi, int n, uint32_t seed) {
+  Rng r(seed);
+  for (int i = 0; i < n; i++) {
+    V3 p = v3(r.range(lo.x, hi.x), r.range(lo.y, hi.y), r.range(lo.z, hi.z));
+    glow_cross(m, p, r.range(0.03, 0.07));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // gyar01: a production hall. The object animation runs one machine cycle over frames 0..999 (one
 // cycle per beat): four presses slam down on the beat onto the crates that a conveyor carries one
@@ -140,7 +217,8 @@ SceneDesc gyar01() {
   int m_glass = add_material(s, glass);
   int m_glow = add_material(s, factory_material("lamp glow"));
   int m_panel = add_material(s, factory_material("control panel"));
-  int m_grate = add_material(s, factory_material("grating"));
+  int m_shaft = add_material(s, glow_material("light shaft", "glow.png", v3(0.2, 0.19, 0.15)));
+  int m_dust = add_material(s, glow_material("dust", "glow.png", v3(0.55, 0.5, 0.4)));
 
   const double X = 30, Y = 20, H = 14;
   {
@@ -165,9 +243,12 @@ SceneDesc gyar01() {
     Obj o = object("roof trusses", m_rust);
     for (int i = -2; i <= 2; i++) {
       double x = i * 12.0;
-      box(o.mesh, v3(x - 0.3, -Y, H - 1.6), v3(x + 0.3, Y, H - 0.8), 2);
-      box(o.mesh, v3(x - 0.35, -Y, 0), v3(x + 0.35, -Y + 0.7, H - 0.8), 2);
-      box(o.mesh, v3(x - 0.35, Y - 0.7, 0), v3(x + 0.35, Y, H - 0.8), 2);
+      i_beam(o.mesh, v3(x, -Y, H - 1.2), v3(x, Y, H - 1.2), v3(0, 0, 1), 0.8, 0.6, 2);
+      i_beam(o.mesh, v3(x, -Y + 0.35, 0), v3(x, -Y + 0.35, H - 0.8), v3(0, 1, 0), 0.7, 0.7, 2);
+      i_beam(o.mesh, v3(x, Y - 0.35, 0), v3(x, Y - 0.35, H - 0.8), v3(0, -1, 0), 0.7, 0.7, 2);
+      // knee braces where the truss meets the columns
+      for (int side = -1; side <= 1; side += 2)
+        tube(o.mesh, {v3(x, side * (Y - 0.5), H - 4.0), v3(x, side * (Y - 3.5), H - 1.6)}, 0.09, 6, 1);
     }
     add_object(s, o);
   }
@@ -181,12 +262,15 @@ SceneDesc gyar01() {
   }
   {
     Obj o = object("conveyor frame", m_hazard);
-    box(o.mesh, v3(-X, -1.5, belt_z - 0.5), v3(X, -1.2, belt_z + 0.25), 1.5);
-    box(o.mesh, v3(-X, 1.2, belt_z - 0.5), v3(X, 1.5, belt_z + 0.25), 1.5);
+    bevel_box(o.mesh, v3(-X, -1.5, belt_z - 0.5), v3(X, -1.2, belt_z + 0.25), 0.06, 1.5);
+    bevel_box(o.mesh, v3(-X, 1.2, belt_z - 0.5), v3(X, 1.5, belt_z + 0.25), 0.06, 1.5);
     for (int i = -4; i <= 4; i++) {
       double x = i * 6.5;
-      box(o.mesh, v3(x - 0.2, -1.4, 0), v3(x + 0.2, -1.2, belt_z - 0.5), 1);
-      box(o.mesh, v3(x - 0.2, 1.2, 0), v3(x + 0.2, 1.4, belt_z - 0.5), 1);
+      for (int side = -1; side <= 1; side += 2) {
+        double y = side * 1.3;
+        bevel_box(o.mesh, v3(x - 0.2, y - 0.1, 0), v3(x + 0.2, y + 0.1, belt_z - 0.5), 0.04, 1, 2, false);
+        box(o.mesh, v3(x - 0.35, y - 0.25, 0), v3(x + 0.35, y + 0.25, 0.06), 1, false, 1, false);
+      }
     }
     add_object(s, o);
   }
@@ -196,7 +280,7 @@ SceneDesc gyar01() {
     Obj o = object("crates", m_rust);
     for (int i = 0; i <= 10; i++) {
       double x = -33 + 6 * i;
-      box(o.mesh, v3(x - 0.8, -0.8, belt_z), v3(x + 0.8, 0.8, belt_z + 1.2), 1.6);
+      bevel_box(o.mesh, v3(x - 0.8, -0.8, belt_z), v3(x + 0.8, 0.8, belt_z + 1.2), 0.07, 1.6, 2, false);
     }
     o.poskeys = {key(0, v3(0, 0, 0)), key(1000, v3(6, 0, 0))};
     add_object(s, o);
@@ -205,11 +289,18 @@ SceneDesc gyar01() {
   {
     Obj o = object("press frames", m_hazard);
     for (double px : press_x) {
-      box(o.mesh, v3(px - 2.2, -2.6, 0), v3(px - 1.6, -1.9, 8.5), 2);
-      box(o.mesh, v3(px + 1.6, -2.6, 0), v3(px + 2.2, -1.9, 8.5), 2);
-      box(o.mesh, v3(px - 2.2, 1.9, 0), v3(px - 1.6, 2.6, 8.5), 2);
-      box(o.mesh, v3(px + 1.6, 1.9, 0), v3(px + 2.2, 2.6, 8.5), 2);
-      box(o.mesh, v3(px - 2.4, -2.8, 8.5), v3(px + 2.4, 2.8, 9.8), 2);
+      // four posts on foot plates, the crown across them with its cylinder, bolted down
+      for (int sx = -1; sx <= 1; sx += 2)
+        for (int sy = -1; sy <= 1; sy += 2) {
+          V3 c = v3(px + sx * 1.9, sy * 2.25, 0);
+          bevel_box(o.mesh, c - v3(0.3, 0.35, 0), c + v3(0.3, 0.35, 8.5), 0.08, 2, 2, false);
+          box(o.mesh, c - v3(0.55, 0.55, 0), c + v3(0.55, 0.55, 0.15), 2, false, 1, false);
+        }
+      bevel_box(o.mesh, v3(px - 2.4, -2.8, 8.5), v3(px + 2.4, 2.8, 9.8), 0.15, 2);
+      for (int sy = -1; sy <= 1; sy += 2)
+        bolt_row(o.mesh, v3(px - 2.0, sy * 2.8, 9.15), v3(px + 2.0, sy * 2.8, 9.15), 4, v3(0, sy, 0), 0.06, 0.05, 1);
+      lathe(o.mesh, v3(px, 0, 9.8), v3(0, 0, 1), {{1.0, 0}, {1.0, 1.3}, {0.9, 1.4}, {0, 1.4}}, 16, 2);
+      bolt_ring(o.mesh, v3(px, 0, 11.2), v3(0, 0, 1), 0.7, 6, 0.05, 0.05, 1);
     }
     add_object(s, o);
   }
@@ -217,8 +308,10 @@ SceneDesc gyar01() {
     // the ram is built in its lowest place, on the crate; it waits up and slams down on the beat
     double px = press_x[i];
     Obj o = object("press ram " + std::to_string(i + 1), m_chrome, v3(px, 0, 5));
-    box(o.mesh, v3(px - 1.3, -1.3, belt_z + 1.2), v3(px + 1.3, 1.3, belt_z + 2.0), 1.5);
-    cylinder(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 6.0), 0.45, 12, false, 1.5);
+    bevel_box(o.mesh, v3(px - 1.3, -1.3, belt_z + 1.2), v3(px + 1.3, 1.3, belt_z + 2.0), 0.1, 1.5);
+    lathe(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 1),
+          {{0.75, 0}, {0.75, 0.25}, {0.55, 0.4}, {0.45, 0.45}, {0.45, 6.0}}, 16, 1.5);
+    bolt_ring(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 1), 1.0, 8, 0.05, 0.05, 1);
     o.poskeys = {key(0, v3(0, 0, 0)), key(70, v3(0, 0, 0)), key(420, v3(0, 0, 4.2)),
                  key(880, v3(0, 0, 4.2)), key(999, v3(0, 0, 0))};
     add_object(s, o);
@@ -226,52 +319,67 @@ SceneDesc gyar01() {
   {
     // side pistons that push out and back in each cycle
     Obj o = object("pistons", m_chrome);
-    for (double px : press_x) cylinder(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 2.5, 0), 0.3, 10, true, 1);
+    for (double px : press_x) {
+      lathe(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 1, 0), {{0.3, 0}, {0.3, 2.4}, {0, 2.4}}, 10, 1);
+      round_cylinder(o.mesh, v3(px + 0.8, -4.1, 2.2), v3(0, 0.2, 0), 0.5, 0.06, 12, 1);
+    }
     o.poskeys = {key(0, v3(0, 1.2, 0)), key(150, v3(0, 1.2, 0)), key(500, v3(0, -0.6, 0)), key(999, v3(0, 1.2, 0))};
     add_object(s, o);
   }
   {
     Obj o = object("piston housings", m_steel);
-    for (double px : press_x) box(o.mesh, v3(px - 0.2, -8.2, 1.2), v3(px + 1.8, -6.5, 3.2), 1.5);
+    for (double px : press_x) {
+      bevel_box(o.mesh, v3(px - 0.2, -8.2, 1.2), v3(px + 1.8, -6.5, 3.2), 0.12, 1.5);
+      lathe(o.mesh, v3(px + 0.8, -6.55, 2.2), v3(0, 1, 0), {{0.45, 0}, {0.45, 0.08}, {0.36, 0.12}}, 12, 1);
+      bolt_ring(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 1, 0), 0.65, 4, 0.045, 0.04, 1);
+      box(o.mesh, v3(px - 0.1, -8.1, 0), v3(px + 1.7, -6.6, 1.2), 1.5, false, 1, false);
+      // the hose from the housing down into the floor duct
+      tube(o.mesh, rounded_path({v3(px + 1.8, -7.3, 2.6), v3(px + 2.6, -7.3, 2.6), v3(px + 2.6, -7.3, 0.0)}, 0.4, 4), 0.08, 6, 1);
+    }
     add_object(s, o);
   }
   {
     Obj o = object("pipes", m_chrome);
-    cylinder(o.mesh, v3(-X, Y - 1.2, 9), v3(2 * X, 0, 0), 0.45, 12, false, 2);
-    cylinder(o.mesh, v3(-X, Y - 2.4, 10), v3(2 * X, 0, 0), 0.3, 10, false, 2);
-    cylinder(o.mesh, v3(-X, -Y + 1.0, 11), v3(2 * X, 0, 0), 0.35, 10, false, 2);
-    for (int i = -2; i <= 2; i++) cylinder(o.mesh, v3(i * 12 + 3, Y - 1.2, 0), v3(0, 0, 9), 0.3, 10, false, 2);
+    pipe_run(o.mesh, {v3(-X, Y - 1.2, 9), v3(X, Y - 1.2, 9)}, 0.45, 10, 2);
+    pipe_run(o.mesh, {v3(-X, Y - 2.4, 10), v3(X, Y - 2.4, 10)}, 0.3, 12, 2);
+    pipe_run(o.mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.35, 12, 2);
+    // risers from the floor that bend over into the main pipe
+    for (int i = -2; i <= 2; i++)
+      pipe_run(o.mesh, {v3(i * 12 + 3, Y - 0.5, 0), v3(i * 12 + 3, Y - 0.5, 8.0), v3(i * 12 + 3, Y - 1.2, 8.6)}, 0.22, 8, 2);
     add_object(s, o);
   }
   {
     Obj o = object("tanks", m_chrome);
-    cylinder(o.mesh, v3(-25, -14, 0), v3(0, 0, 9), 3.0, 20, true, 3);
-    cylinder(o.mesh, v3(-25, 13, 0), v3(0, 0, 7), 2.5, 20, true, 3);
-    cylinder(o.mesh, v3(25, -14, 0), v3(0, 0, 8), 2.8, 20, true, 3);
+    tank(o.mesh, v3(-25, -14, 0), 3.0, 8, 20, 3);
+    tank(o.mesh, v3(-25, 13, 0), 2.5, 6.2, 20, 3);
+    tank(o.mesh, v3(25, -14, 0), 2.8, 7.2, 20, 3);
     add_object(s, o);
   }
   {
-    Obj o = object("catwalk", m_grate);
-    o.cull = false;
-    box(o.mesh, v3(-X, Y - 5, 5), v3(X, Y - 3, 5.15), 2);
+    Obj o = object("catwalk", m_steel);
+    grating(o.mesh, v3(-X, Y - 5, 5.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.2, 0.03, 0.12, 2);
     add_object(s, o);
   }
   {
     Obj o = object("catwalk rails", m_hazard);
-    box(o.mesh, v3(-X, Y - 5.1, 6.1), v3(X, Y - 4.95, 6.25), 2);
-    for (int i = -7; i <= 7; i++) box(o.mesh, v3(i * 4 - 0.07, Y - 5.1, 5.15), v3(i * 4 + 0.07, Y - 4.95, 6.1), 1);
+    tube(o.mesh, {v3(-X, Y - 5.02, 6.2), v3(X, Y - 5.02, 6.2)}, 0.05, 6, 2);
+    tube(o.mesh, {v3(-X, Y - 5.02, 5.7), v3(X, Y - 5.02, 5.7)}, 0.03, 5, 2);
+    for (int i = -7; i <= 7; i++) tube(o.mesh, {v3(i * 4, Y - 5.02, 5.15), v3(i * 4, Y - 5.02, 6.2)}, 0.04, 5, 1);
+    // hangers from the trusses
+    for (int i = -2; i <= 2; i++) tube(o.mesh, {v3(i * 12.0, Y - 4.0, 5.15), v3(i * 12.0, Y - 4.0, H - 1.6)}, 0.05, 5, 1);
     add_object(s, o);
   }
   {
     Obj o = object("control panels", m_panel);
-    box(o.mesh, v3(-10, -Y + 0.3, 0), v3(-6, -Y + 1.5, 2.2), 2.0);
-    box(o.mesh, v3(4, -Y + 0.3, 0), v3(8, -Y + 1.5, 2.2), 2.0);
+    bevel_box(o.mesh, v3(-10, -Y + 0.3, 0), v3(-6, -Y + 1.5, 2.2), 0.08, 2.0, 2, false);
+    bevel_box(o.mesh, v3(4, -Y + 0.3, 0), v3(8, -Y + 1.5, 2.2), 0.08, 2.0, 2, false);
     add_object(s, o);
   }
   {
     Obj o = object("lamps", m_steel);
     for (int i = -2; i <= 2; i++)
-      for (int j = -1; j <= 1; j += 2) box(o.mesh, v3(i * 12 + 4.5, j * 8 - 0.8, H - 2.6), v3(i * 12 + 7.5, j * 8 + 0.8, H - 2.2), 2);
+      for (int j = -1; j <= 1; j += 2) hanging_lamp(o.mesh, v3(i * 12 + 6, j * 8, H - 2.7), 1.1, H, 2);
+    o.cull = false;  // the shades are open underneath
     add_object(s, o);
   }
   {
@@ -291,20 +399,39 @@ SceneDesc gyar01() {
       for (int j = -1; j <= 1; j += 2) glow_cross(o.mesh, v3(i * 12 + 6, j * 8, H - 2.9), 1.6);
     add_object(s, o);
   }
+  {
+    // daylight falling from the north windows across the hall, and the dust that shows in it
+    Obj o = object("light shafts", m_shaft);
+    o.pass = 2;
+    o.cull = false;
+    o.fog = false;
+    for (int i = 0; i < 4; i++) {
+      double x = -18 + i * 12;
+      light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 3.2);
+    }
+    add_object(s, o);
+    Obj d = object("dust", m_dust);
+    d.pass = 2;
+    d.cull = false;
+    d.fog = false;
+    dust_motes(d.mesh, v3(-22, Y - 12, 1), v3(20, Y - 2, 10), 50, 11);
+    add_object(s, d);
+  }
 
   draw_shell_late(s, {"floor", "walls", "ceiling"});
 
   s.lights = {
+      // the hall's light, and three of the hanging lamps (under their shades)
       {"hall", v3(0, 0, 12), grey(0.18), v3(0.85, 0.8, 0.7), grey(0.5), {}},
-      {"west", v3(-22, 8, 8), grey(0.05), v3(0.35, 0.45, 0.7), grey(0.3), {}},
-      {"presses", v3(6, -8, 5), grey(0.05), v3(0.8, 0.5, 0.25), grey(0.6), {}},
-      {"east", v3(24, 10, 10), grey(0.05), v3(0.4, 0.4, 0.45), grey(0.2), {}},
+      {"west", v3(-18, 8, H - 3.1), grey(0.05), v3(0.35, 0.45, 0.7), grey(0.3), {}},
+      {"presses", v3(6, -8, H - 3.1), grey(0.05), v3(0.8, 0.5, 0.25), grey(0.6), {}},
+      {"east", v3(18, 8, H - 3.1), grey(0.05), v3(0.4, 0.4, 0.45), grey(0.2), {}},
   };
   return s;
 }
 
-// The camera of gyar01: one and a half laps around the presses, rising and falling, the target
-// sliding along the conveyor.
+// The camera of gyar01: one and a half laps around the presses, wide enough to pass outside them,
+// rising and falling, the target sliding along the conveyor.
 SceneDesc gyar01_cam() {
   SceneDesc s;
   s.name = "gyar01_cam";
@@ -315,7 +442,7 @@ SceneDesc gyar01_cam() {
       s, 1000, 25,
       [](double f) {
         double a = f / 1000.0 * 3 * kPi;
-        return v3(16 * cos(a) + 4 * sin(3 * a), 11 * sin(a), 4.5 + 2.8 * sin(2 * a + 0.5));
+        return v3(25.5 * cos(a) + 2.5 * sin(3 * a), 12 * sin(a), 5.5 + 2.3 * sin(2 * a + 0.5));
       },
       [](double f) {
         double a = f / 1000.0 * 3 * kPi;
@@ -346,7 +473,6 @@ SceneDesc gyar02() {
   int m_chrome = add_material(s, factory_material("chrome"));
   int m_steel = add_material(s, factory_material("steel"));
   int m_hazard = add_material(s, factory_material("hazard"));
-  int m_grate = add_material(s, factory_material("grating"));
   int m_glass = add_material(s, factory_material("glass"));
   // the wall monitor shows the frame the sequence copied last, tinted green; without a capture texture
   // it still reads as a lit screen
@@ -372,16 +498,30 @@ SceneDesc gyar02() {
     double y = sign > 0 ? -side : side;
     V3 pivot = v3(xs + sign * L, y, head_z);
     Obj o = object(name, m_chrome, pivot);
-    box(o.mesh, v3(xs - 0.9, y - 0.7, anvil_top), v3(xs + 0.9, y + 0.7, anvil_top + 1.6), 1.5);
+    // the head: a rounded block with a seam band round its middle and bolted cheek plates
+    bevel_box(o.mesh, v3(xs - 0.9, y - 0.7, anvil_top), v3(xs + 0.9, y + 0.7, anvil_top + 1.6), 0.14, 1.5);
+    box(o.mesh, v3(xs - 0.92, y - 0.72, anvil_top + 0.75), v3(xs + 0.92, y + 0.72, anvil_top + 0.9), 1.5);
+    for (int cheek = -1; cheek <= 1; cheek += 2) {
+      double cy = y + cheek * 0.74;
+      for (double bz : {anvil_top + 0.45, anvil_top + 1.25})
+        bolt_row(o.mesh, v3(xs - 0.55, cy, bz), v3(xs + 0.55, cy, bz), 2, v3(0, cheek, 0), 0.05, 0.04, 1);
+    }
     V3 arm0 = v3(xs, y, head_z);
-    box(o.mesh, v3(std::min(arm0.x, pivot.x), y - 0.25, head_z - 0.25), v3(std::max(arm0.x, pivot.x), y + 0.25, head_z + 0.25), 1.5);
-    cylinder(o.mesh, pivot + v3(0, -0.6, 0), v3(0, 1.2, 0), 0.45, 12, true, 1);
+    bevel_box(o.mesh, v3(std::min(arm0.x, pivot.x), y - 0.25, head_z - 0.25),
+              v3(std::max(arm0.x, pivot.x), y + 0.25, head_z + 0.25), 0.07, 1.5);
+    round_cylinder(o.mesh, pivot + v3(0, -0.6, 0), v3(0, 1.2, 0), 0.45, 0.06, 12, 1);
+    for (int end = -1; end <= 1; end += 2)
+      bolt_ring(o.mesh, pivot + v3(0, end * 0.6, 0), v3(0, end, 0), 0.3, 4, 0.045, 0.04, 1);
     return o;
   };
   auto anvil = [&](const std::string& name, double xs) {
     Obj o = object(name, m_steel, v3(xs, 0, 1.5));
-    box(o.mesh, v3(xs - 1.3, -2.4, 0), v3(xs + 1.3, 2.4, 1.0), 1.5);
-    box(o.mesh, v3(xs - 1.0, -2.0, 1.0), v3(xs + 1.0, 2.0, anvil_top), 1.5);
+    bevel_box(o.mesh, v3(xs - 1.3, -2.4, 0), v3(xs + 1.3, 2.4, 1.0), 0.1, 1.5, 2, false);
+    bevel_box(o.mesh, v3(xs - 1.0, -2.0, 1.0), v3(xs + 1.0, 2.0, anvil_top), 0.12, 1.5, 2, false);
+    // a groove band round the block and hold-down bolts along the foot
+    bevel_box(o.mesh, v3(xs - 1.03, -2.03, 2.1), v3(xs + 1.03, 2.03, 2.25), 0.03, 1.5);
+    for (int side = -1; side <= 1; side += 2)
+      bolt_row(o.mesh, v3(xs + side * 1.15, -2.1, 1.0), v3(xs + side * 1.15, 2.1, 1.0), 3, v3(0, 0, 1), 0.06, 0.06, 1);
     return o;
   };
 
@@ -409,24 +549,36 @@ SceneDesc gyar02() {
   objs[4] = object("station bases", m_plate);
   for (double xs : station_x) box(objs[4].mesh, v3(xs - 8, -4, 0), v3(xs + 8, 4, 0.12), 2, false, 1, false);
   objs[5] = object("pipes", m_chrome);
-  cylinder(objs[5].mesh, v3(-X, Y - 1.0, 10), v3(2 * X, 0, 0), 0.5, 12, false, 2);
-  cylinder(objs[5].mesh, v3(-X, -Y + 1.0, 11), v3(2 * X, 0, 0), 0.4, 12, false, 2);
-  cylinder(objs[5].mesh, v3(-X + 1, -Y, 12.5), v3(0, 2 * Y, 0), 0.35, 10, false, 2);
+  pipe_run(objs[5].mesh, {v3(-X, Y - 1.0, 10), v3(X, Y - 1.0, 10)}, 0.5, 10, 2);
+  pipe_run(objs[5].mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.4, 10, 2);
+  pipe_run(objs[5].mesh, {v3(-X + 1, -Y, 12.5), v3(-X + 1, Y, 12.5)}, 0.35, 12, 2);
+  // a riser that drops from the north pipe to a valve block on the floor
+  pipe_run(objs[5].mesh, {v3(X - 3, Y - 1.0, 10), v3(X - 3, Y - 1.0, 8), v3(X - 3, Y - 3.0, 6.5), v3(X - 3, Y - 3.0, 0.6)}, 0.3, 3, 2);
+  // cable runs sagging between the columns
+  for (int row = -1; row <= 1; row += 2)
+    for (int i = 0; i < 3; i++) {
+      double x0 = -20 + i * 13.3, x1 = x0 + 13.3, y = row * 10.0 + row * 0.55;
+      tube(objs[5].mesh, catenary(v3(x0, y, 9.5), v3(x1, y, 9.5), 1.1, 8), 0.05, 4, 1);
+    }
   objs[10] = object("roof beams", m_rust);
-  for (int i = -2; i <= 2; i++) box(objs[10].mesh, v3(i * 10 - 0.35, -Y, H - 1.6), v3(i * 10 + 0.35, Y, H - 0.6), 2);
+  for (int i = -2; i <= 2; i++) i_beam(objs[10].mesh, v3(i * 10, -Y, H - 1.1), v3(i * 10, Y, H - 1.1), v3(0, 0, 1), 1.0, 0.7, 2);
   objs[14] = object("pivot posts", m_rust);
   for (double xs : station_x)
     for (int sign = -1; sign <= 1; sign += 2) {
       double px = xs + sign * L, py = sign > 0 ? -side : side;
       double outer = py + (sign > 0 ? -1.0 : 1.0);
-      box(objs[14].mesh, v3(px - 0.5, std::min(outer, outer + (sign > 0 ? -0.6 : 0.6)), 0),
-          v3(px + 0.5, std::max(outer, outer + (sign > 0 ? -0.6 : 0.6)), head_z + 0.9), 1.5);
+      double y0 = std::min(outer, outer + (sign > 0 ? -0.6 : 0.6)), y1 = std::max(outer, outer + (sign > 0 ? -0.6 : 0.6));
+      bevel_box(objs[14].mesh, v3(px - 0.5, y0, 0), v3(px + 0.5, y1, head_z + 0.9), 0.1, 1.5, 2, false);
+      box(objs[14].mesh, v3(px - 0.8, y0 - 0.25, 0), v3(px + 0.8, y1 + 0.25, 0.2), 1.5, false, 1, false);
+      for (int e = -1; e <= 1; e += 2)
+        bolt_row(objs[14].mesh, v3(px + e * 0.65, y0 - 0.1, 0.2), v3(px + e * 0.65, y1 + 0.1, 0.2), 2, v3(0, 0, 1), 0.05, 0.05, 1);
     }
-  objs[15] = object("catwalk", m_grate);
-  objs[15].cull = false;
-  box(objs[15].mesh, v3(-X, Y - 4.5, 6), v3(X, Y - 2.5, 6.15), 2);
+  objs[15] = object("catwalk", m_steel);
+  grating(objs[15].mesh, v3(-X, Y - 4.5, 6.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.2, 0.03, 0.12, 2);
   objs[16] = object("catwalk rails", m_hazard);
-  box(objs[16].mesh, v3(-X, Y - 4.6, 7.1), v3(X, Y - 4.45, 7.25), 2);
+  tube(objs[16].mesh, {v3(-X, Y - 4.52, 7.2), v3(X, Y - 4.52, 7.2)}, 0.05, 6, 2);
+  tube(objs[16].mesh, {v3(-X, Y - 4.52, 6.7), v3(X, Y - 4.52, 6.7)}, 0.03, 5, 2);
+  for (int i = -6; i <= 6; i++) tube(objs[16].mesh, {v3(i * 4.0, Y - 4.52, 6.15), v3(i * 4.0, Y - 4.52, 7.2)}, 0.04, 5, 1);
   objs[17] = object("ceiling", m_steel);
   grid(objs[17].mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 5, 4, 4);
   objs[18] = object("windows", m_glass);
@@ -442,20 +594,21 @@ SceneDesc gyar02() {
     x.v = (x.p.z - 4.2) / 6.0;
   }
   objs[20] = object("monitor frame", m_steel);
-  box(objs[20].mesh, v3(-X, -6.5, 3.7), v3(-X + 0.1, 6.5, 10.7), 2);
+  bevel_box(objs[20].mesh, v3(-X - 0.2, -6.5, 3.7), v3(-X + 0.1, 6.5, 10.7), 0.08, 2);
   // 21..28 columns
   for (int i = 0; i < 8; i++) {
     double x = -20 + (i % 4) * 13.3, y = i < 4 ? -10 : 10;
     objs[21 + i] = object("column " + std::to_string(i + 1), m_rust, v3(x, y, 5));
-    box(objs[21 + i].mesh, v3(x - 0.5, y - 0.5, 0), v3(x + 0.5, y + 0.5, H), 2, false, 1, false);
-    box(objs[21 + i].mesh, v3(x - 0.8, y - 0.8, 0), v3(x + 0.8, y + 0.8, 0.6), 2, false, 1, false);
+    i_beam(objs[21 + i].mesh, v3(x, y, 0), v3(x, y, H), v3(0, 1, 0), 1.0, 1.0, 2);
+    bevel_box(objs[21 + i].mesh, v3(x - 0.8, y - 0.8, 0), v3(x + 0.8, y + 0.8, 0.6), 0.08, 2, 2, false);
+    bolt_ring(objs[21 + i].mesh, v3(x, y, 0.6), v3(0, 0, 1), 0.95, 4, 0.05, 0.06, 1);
   }
   // 29..36 lamp housings, 37..44 their glows
   for (int i = 0; i < 8; i++) {
     double x = -18 + (i % 4) * 12, y = i < 4 ? -6 : 6;
     objs[29 + i] = object("lamp " + std::to_string(i + 1), m_steel, v3(x, y, H - 3));
-    box(objs[29 + i].mesh, v3(x - 1.2, y - 0.6, H - 3.2), v3(x + 1.2, y + 0.6, H - 2.8), 2);
-    cylinder(objs[29 + i].mesh, v3(x, y, H - 2.8), v3(0, 0, 2.8), 0.06, 6, false, 1);
+    hanging_lamp(objs[29 + i].mesh, v3(x, y, H - 3.1), 1.0, H, 2);
+    objs[29 + i].cull = false;  // the shade is open underneath
     objs[37 + i] = object("lamp glow " + std::to_string(i + 1), m_glow, v3(x, y, H - 3.5));
     objs[37 + i].pass = 2;
     objs[37 + i].cull = false;
@@ -467,36 +620,47 @@ SceneDesc gyar02() {
     double x = -21 + i * 6, y = (i % 2) ? 15.5 : -15.5;
     if (i % 3 == 0) {
       objs[45 + i] = object("drums " + std::to_string(i + 1), m_chrome, v3(x, y, 1));
-      cylinder(objs[45 + i].mesh, v3(x - 0.8, y, 0), v3(0, 0, 1.8), 0.6, 12, true, 1.5);
-      cylinder(objs[45 + i].mesh, v3(x + 0.7, y + 0.3, 0), v3(0, 0, 1.8), 0.6, 12, true, 1.5);
+      drum(objs[45 + i].mesh, v3(x - 0.8, y, 0), 0.6, 1.8, 1.5);
+      drum(objs[45 + i].mesh, v3(x + 0.7, y + 0.3, 0), 0.6, 1.8, 1.5);
     } else {
       objs[45 + i] = object("crates " + std::to_string(i + 1), m_rust, v3(x, y, 1));
-      box(objs[45 + i].mesh, v3(x - 1.2, y - 1.0, 0), v3(x + 0.6, y + 1.0, 1.6), 1.6);
-      box(objs[45 + i].mesh, v3(x - 0.8, y - 0.7, 1.6), v3(x + 0.4, y + 0.7, 2.8), 1.6);
+      bevel_box(objs[45 + i].mesh, v3(x - 1.2, y - 1.0, 0), v3(x + 0.6, y + 1.0, 1.6), 0.06, 1.6, 2, false);
+      bevel_box(objs[45 + i].mesh, v3(x - 0.8, y - 0.7, 1.6), v3(x + 0.4, y + 0.7, 2.8), 0.06, 1.6, 2, false);
     }
   }
   // 53..56 tanks
   const double tank_xy[4][2] = {{-21, -12.5}, {21, -12.5}, {-21, 12.5}, {21, 12.5}};
   for (int i = 0; i < 4; i++) {
     objs[53 + i] = object("tank " + std::to_string(i + 1), m_chrome, v3(tank_xy[i][0], tank_xy[i][1], 4));
-    cylinder(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), v3(0, 0, 8), 2.4, 20, true, 3);
+    tank(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), 2.4, 7.2, 16, 3);
   }
   objs[57] = object("control desk", m_panel);
-  box(objs[57].mesh, v3(-4, 9, 0), v3(4, 10.5, 1.8), 2);
+  bevel_box(objs[57].mesh, v3(-4, 9, 0), v3(4, 10.5, 1.8), 0.1, 2, 2, false);
   // 58: a travelling crane over the stations
   objs[58] = object("crane", m_hazard, v3(0, 0, 12));
-  box(objs[58].mesh, v3(-1.0, -Y, 12.5), v3(1.0, Y, 13.3), 2);
-  box(objs[58].mesh, v3(-0.8, -1.2, 11.0), v3(0.8, 1.2, 12.5), 1.5);
-  cylinder(objs[58].mesh, v3(0, 0, 6.5), v3(0, 0, 4.5), 0.05, 6, false, 1);
+  for (int g = -1; g <= 1; g += 2) i_beam(objs[58].mesh, v3(g * 0.6, -Y, 12.9), v3(g * 0.6, Y, 12.9), v3(0, 0, 1), 0.8, 0.5, 2);
+  bevel_box(objs[58].mesh, v3(-0.8, -1.2, 11.0), v3(0.8, 1.2, 12.5), 0.1, 1.5);
+  round_cylinder(objs[58].mesh, v3(-0.9, 0, 11.6), v3(1.8, 0, 0), 0.4, 0.05, 14, 1);
+  for (int c = -1; c <= 1; c += 2) tube(objs[58].mesh, {v3(c * 0.12, 0, 6.5), v3(c * 0.12, 0, 11.2)}, 0.04, 5, 1);
   objs[58].poskeys = {key(0, v3(-16, 0, 0)), key(500, v3(16, 0, 0)), key(1000, v3(-16, 0, 0))};
   objs[59] = object("crane hook", m_steel, v3(0, 0, 6));
-  box(objs[59].mesh, v3(-0.6, -0.6, 5.6), v3(0.6, 0.6, 6.5), 1);
+  bevel_box(objs[59].mesh, v3(-0.6, -0.4, 5.8), v3(0.6, 0.4, 6.6), 0.1, 1);
+  {
+    // the hook: a thick tube bent round under the block
+    std::vector<V3> hook;
+    for (int k = 0; k <= 10; k++) {
+      double a = kPi * 0.15 + k * kPi * 1.45 / 10;
+      hook.push_back(v3(0.35 * sin(a), 0, 5.2 + 0.35 * cos(a)));
+    }
+    hook.insert(hook.begin(), v3(0, 0, 5.8));
+    tube(objs[59].mesh, hook, 0.09, 8, 1, true);
+  }
   objs[59].poskeys = {key(0, v3(-16, 0, 0)), key(500, v3(16, 0, 0)), key(1000, v3(-16, 0, 0))};
   objs[60] = object("hazard floor marks", m_hazard);
   for (double xs : station_x) box(objs[60].mesh, v3(xs - 8.3, -4.3, 0), v3(xs - 8.0, 4.3, 0.13), 1, false, 1, false);
   box(objs[60].mesh, v3(X - 0.3, -4.3, 0), v3(X, 4.3, 0.13), 1, false, 1, false);
   objs[61] = object("status board", m_steel);
-  box(objs[61].mesh, v3(-14, Y - 0.6, 11.2), v3(14, Y - 0.2, 13.8), 2);
+  bevel_box(objs[61].mesh, v3(-14, Y - 0.6, 11.2), v3(14, Y - 0.2, 13.8), 0.1, 2);
   // 62, 63, 64: the status lamps along the board, amber, red and green
   struct Signal {
     int index, mat;
@@ -531,10 +695,31 @@ SceneDesc gyar02() {
     objs[e.index] = object("sparks " + std::to_string(e.index), m_hidden, p);
     objs[e.index].visible = false;
     box(objs[e.index].mesh, p - v3(0.05, 0.05, 0.05), p + v3(0.05, 0.05, 0.05), 1);
-    objs[e.index].particle = emitter("spark.tga", v3(0, 0, 0.05), v3(0.36, 0.36, 0.3), v3(1.0, 0.72, 0.35), 3,
-                                     1.0, 0.04, 0, 0.22);
+    objs[e.index].particle = emitter("spark.tga", v3(0, 0, 0.07), v3(0.5, 0.5, 0.4), v3(1.0, 0.72, 0.35), 3,
+                                     1.0, 0.035, 0, 0.22);
   }
   for (Obj& o : objs) add_object(s, o);
+  {
+    // daylight from the south windows falling across the stations; dust drifting through the hall
+    int m_shaft = add_material(s, glow_material("light shaft", "glow.png", v3(0.17, 0.17, 0.15)));
+    int m_dust = add_material(s, glow_material("dust", "glow.png", v3(0.5, 0.47, 0.4)));
+    Obj o = object("light shafts", m_shaft);
+    o.pass = 2;
+    o.cull = false;
+    o.fog = false;
+    for (int i = 0; i < 4; i++) {
+      double x = -15 + i * 10;
+      light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 3.0);
+    }
+    add_object(s, o);
+    Obj d = object("dust", m_dust);
+    d.pass = 2;
+    d.cull = false;
+    d.fog = false;
+    dust_motes(d.mesh, v3(-20, -Y + 2, 1), v3(20, 6, 11), 60, 22);
+    d.poskeys = {key(0, v3(0, 0, 0)), key(500, v3(0.4, 0.3, 0.5)), key(1000, v3(0, 0, 0))};
+    add_object(s, d);
+  }
   draw_shell_late(s, {"station bases", "floor", "walls", "ceiling"});
 
   s.lights = {
@@ -544,6 +729,36 @@ SceneDesc gyar02() {
       {"floor fill", v3(0, -14, 2), grey(0.04), v3(0.25, 0.25, 0.3), grey(0.1), {}},
   };
   return s;
+}
+
+// A composed view of a camera path: from FRAME on, the eye at EYE looking at TARGET.
+struct Shot {
+  int frame;
+  V3 eye, target;
+};
+
+// A camera path that holds each shot and glides to the next with eased motion (slow out, slow in),
+// keyed every 10 frames up to frame 1000; a shot's view is reached at the next shot's frame minus GLIDE.
+void camera_shots(SceneDesc& s, const std::vector<Shot>& shots, int glide) {
+  auto at = [&](double f, bool eye) {
+    size_t i = 0;
+    while (i + 1 < shots.size() && shots[i + 1].frame <= f) i++;
+    const Shot& a = shots[i];
+    V3 pa = eye ? a.eye : a.target;
+    if (i + 1 >= shots.size()) return pa;
+    const Shot& b = shots[i + 1];
+    V3 pb = eye ? b.eye : b.target;
+    // drift slowly through the shot, then ease across to the next over the last GLIDE frames
+    double start = b.frame - glide;
+    if (f < start) return pa + (pb - pa) * (0.08 * (f - a.frame) / std::max(1.0, start - a.frame));
+    double t = (f - start) / glide;
+    double e = t * t * t * (t * (t * 6 - 15) + 10);
+    return pa + (pb - pa) * (0.08 + 0.92 * e);
+  };
+  for (int f = 0; f <= 1000; f += 10) {
+    s.campos.push_back(key(f, at(f, true)));
+    s.camtarget.push_back(key(f, at(f, false)));
+  }
 }
 
 // The eight cameras of gyar02, 1000 frames each (the sequence shows frames 0..999 every 10 s).
@@ -559,10 +774,14 @@ SceneDesc gyar02_cam(int n) {
       eye = [](double f) { return v3(-20 + 40 * f / 1000, -9, 2.5 + 1.5 * sin(f / 160)); };
       target = [](double f) { return v3(-14 + 40 * f / 1000, 0, 3.2); };
       break;
-    case 2:  // around station A
-      eye = [](double f) { double a = f / 1000 * 2 * kPi; return v3(-12 + 8.5 * cos(a), 8.5 * sin(a), 5 + 1.5 * sin(2 * a)); };
-      target = [](double f) { return v3(-12, 0, 3.5); };
-      break;
+    case 2:  // station A in three views: low beside the anvil, from above the pivots, the heads striking
+      camera_shots(s,
+                   {{0, v3(-18.5, -7.0, 2.2), v3(-12, 0, 3.3)},
+                    {340, v3(-5.5, -7.5, 8.5), v3(-12, 0, 2.8)},
+                    {680, v3(-15.5, -5.5, 3.6), v3(-12, -1.0, 3.6)},
+                    {1000, v3(-18.5, -7.0, 2.2), v3(-12, 0, 3.3)}},
+                   140);
+      return s;
     case 3:  // the view from the catwalk
       eye = [](double f) { return v3(18 - 30 * f / 1000, 13.5, 8.5); };
       target = [](double f) { return v3(8 - 20 * f / 1000, 0, 2.5); };
@@ -575,10 +794,14 @@ SceneDesc gyar02_cam(int n) {
       eye = [](double f) { double a = f / 1000 * 2 * kPi + 1; return v3(10 * cos(a), 10 * sin(a), 8 - 2 * cos(a)); };
       target = [](double f) { return v3(0, 0, 3); };
       break;
-    case 6:  // around station C, the other way round
-      eye = [](double f) { double a = -f / 1000 * 2 * kPi + 2; return v3(12 + 8 * cos(a), 8 * sin(a), 4 + 1.2 * sin(3 * a)); };
-      target = [](double f) { return v3(12, 0, 3.6); };
-      break;
+    case 6:  // the hall from its far corner, then low across station C, then C's heads striking
+      camera_shots(s,
+                   {{0, v3(16.5, 12.5, 7.2), v3(-2, -1, 3.0)},
+                    {340, v3(19.0, 4.5, 1.8), v3(6, -1.5, 4.2)},
+                    {680, v3(15.5, -5.5, 5.2), v3(12, 0, 3.4)},
+                    {1000, v3(16.5, 12.5, 7.2), v3(-2, -1, 3.0)}},
+                   140);
+      return s;
     case 7:  // close to the hammer heads, rising and falling
       eye = [](double f) { return v3(-14 + 28 * f / 1000, -4.5, 3.5 + 2.5 * sin(f / 90)); };
       target = [](double f) { return v3(-12 + 28 * f / 1000, 0, 3.5); };
@@ -619,30 +842,32 @@ SceneDesc robot() {
   };
   {
     Obj& o = add("platform", m_dark, v3(0, 0, 0));
-    cylinder(o.mesh, v3(0, 0, -0.6), v3(0, 0, 0.6), 3.2, 28, true, 2);
+    lathe(o.mesh, v3(0, 0, -0.6), v3(0, 0, 1), {{0, 0}, {3.2, 0}, {3.2, 0}, {3.2, 0.5}, {3.12, 0.58}, {3.0, 0.6}, {0, 0.6}}, 32, 2);
+    bolt_ring(o.mesh, v3(0, 0, 0), v3(0, 0, 1), 2.85, 16, 0.06, 0.05, 1);
   }
   {
     Obj& o = add("platform ring", m_hazard, v3(0, 0, 0));
-    cylinder(o.mesh, v3(0, 0, -0.61), v3(0, 0, 0.5), 3.35, 28, false, 1.2);
+    lathe(o.mesh, v3(0, 0, -0.61), v3(0, 0, 1), {{3.3, 0}, {3.35, 0.04}, {3.35, 0.46}, {3.3, 0.5}}, 32, 1.2);
   }
   {
     Obj& o = add("legs", m_body, v3(0, 0, 1));
-    box(o.mesh, v3(-0.9, -0.5, 0), v3(-0.3, 0.5, 2.2), 1.5);
-    box(o.mesh, v3(0.3, -0.5, 0), v3(0.9, 0.5, 2.2), 1.5);
-    box(o.mesh, v3(-1.0, -0.7, 0), v3(-0.2, 0.8, 0.3), 1.5);
-    box(o.mesh, v3(0.2, -0.7, 0), v3(1.0, 0.8, 0.3), 1.5);
+    bevel_box(o.mesh, v3(-0.9, -0.5, 0), v3(-0.3, 0.5, 2.2), 0.12, 1.5, 2, false);
+    bevel_box(o.mesh, v3(0.3, -0.5, 0), v3(0.9, 0.5, 2.2), 0.12, 1.5, 2, false);
+    bevel_box(o.mesh, v3(-1.0, -0.7, 0), v3(-0.2, 0.8, 0.3), 0.08, 1.5, 2, false);
+    bevel_box(o.mesh, v3(0.2, -0.7, 0), v3(1.0, 0.8, 0.3), 0.08, 1.5, 2, false);
   }
   {
     Obj& o = add("hips", m_chrome, v3(0, 0, 2.4));
-    cylinder(o.mesh, v3(-1.1, 0, 2.4), v3(2.2, 0, 0), 0.45, 14, true, 1);
+    round_cylinder(o.mesh, v3(-1.1, 0, 2.4), v3(2.2, 0, 0), 0.45, 0.08, 18, 1);
   }
   // the upper body breathes: a small rise and fall
   std::vector<_QVX_KEYVECTOR> breathe;
   for (int f = 0; f <= 1000; f += 50) breathe.push_back(key(f, v3(0, 0, (f / 50) % 2 ? 0.08 : 0.0)));
   {
     Obj& o = add("torso", m_body, v3(0, 0, 3.6));
-    box(o.mesh, v3(-1.3, -0.75, 2.7), v3(1.3, 0.75, 4.7), 1.5);
-    box(o.mesh, v3(-1.6, -0.85, 4.2), v3(1.6, 0.85, 4.9), 1.5);
+    bevel_box(o.mesh, v3(-1.3, -0.75, 2.7), v3(1.3, 0.75, 4.7), 0.2, 1.5);
+    bevel_box(o.mesh, v3(-1.6, -0.85, 4.2), v3(1.6, 0.85, 4.9), 0.16, 1.5);
+    bolt_row(o.mesh, v3(-1.3, -0.85, 4.55), v3(1.3, -0.85, 4.55), 6, v3(0, -1, 0), 0.04, 0.03, 1);
     o.poskeys = breathe;
   }
   {
@@ -653,7 +878,7 @@ SceneDesc robot() {
   {
     Obj& o = add("neck and head", m_chrome, v3(0, 0, 5.5));
     cylinder(o.mesh, v3(0, 0, 4.9), v3(0, 0, 0.35), 0.3, 10, false, 1);
-    box(o.mesh, v3(-0.65, -0.6, 5.25), v3(0.65, 0.55, 6.2), 1.2);
+    bevel_box(o.mesh, v3(-0.65, -0.6, 5.25), v3(0.65, 0.55, 6.2), 0.16, 1.2);
     cylinder(o.mesh, v3(0.4, 0, 6.2), v3(0, 0, 0.8), 0.04, 6, false, 1);
     std::vector<_QVX_KEYVECTOR> k;
     for (int f = 0; f <= 1000; f += 125) k.push_back(key(f, v3(0, 0, (f / 125) % 2 ? 0.12 : 0.0)));
@@ -675,26 +900,28 @@ SceneDesc robot() {
   {
     // the left arm lifts and lowers its gripper in slow strokes
     Obj& o = add("left arm", m_chrome, v3(-1.9, 0, 4.4));
-    cylinder(o.mesh, v3(-1.6, 0, 4.5), v3(-0.6, 0, 0), 0.4, 12, true, 1);
-    box(o.mesh, v3(-2.4, -0.3, 2.6), v3(-1.9, 0.3, 4.6), 1.2);
-    box(o.mesh, v3(-2.5, -0.6, 2.2), v3(-1.8, 0.1, 2.6), 1.2);
+    round_cylinder(o.mesh, v3(-1.6, 0, 4.5), v3(-0.6, 0, 0), 0.4, 0.06, 16, 1);
+    bevel_box(o.mesh, v3(-2.4, -0.3, 2.6), v3(-1.9, 0.3, 4.6), 0.1, 1.2);
+    bevel_box(o.mesh, v3(-2.5, -0.6, 2.2), v3(-1.8, 0.1, 2.6), 0.06, 1.2);
     o.poskeys = {key(0, v3(0, 0, 0)), key(150, v3(0, -0.3, 0.7)), key(300, v3(0, 0, 0)), key(450, v3(0, -0.3, 0.7)),
                  key(600, v3(0, 0, 0)), key(750, v3(0, -0.4, 0.9)), key(900, v3(0, 0, 0)), key(1000, v3(0, -0.2, 0.4))};
   }
   {
     // the right arm holds the torch at the work piece
     Obj& o = add("right arm", m_chrome, v3(1.9, 0, 4.4));
-    cylinder(o.mesh, v3(1.6, 0, 4.5), v3(0.6, 0, 0), 0.4, 12, true, 1);
+    round_cylinder(o.mesh, v3(1.6, 0, 4.5), v3(0.6, 0, 0), 0.4, 0.06, 16, 1);
     Mesh arm;
-    box(arm, v3(1.9, -0.3, 2.8), v3(2.4, 0.3, 4.6), 1.2);
+    bevel_box(arm, v3(1.9, -0.3, 2.8), v3(2.4, 0.3, 4.6), 0.1, 1.2);
     rotate(arm, v3(2.15, 0, 4.5), v3(1, 0, 0), -35);
     o.mesh.append(arm);
-    cylinder(o.mesh, v3(2.15, -1.0, 3.0), v3(0, -0.9, -0.4), 0.12, 8, true, 0.5);
+    round_cylinder(o.mesh, v3(2.15, -1.0, 3.0), v3(0, -0.9, -0.4), 0.12, 0.03, 10, 0.5);
+    // the torch's hose, looping from the shoulder to the torch
+    tube(o.mesh, rounded_path({v3(2.3, 0.4, 4.6), v3(2.7, 0.2, 3.6), v3(2.5, -0.9, 3.2), v3(2.2, -1.1, 3.0)}, 0.3, 4), 0.05, 6, 0.5);
   }
   {
     Obj& o = add("work stand", m_dark, v3(2.2, -2.4, 1.5));
-    box(o.mesh, v3(1.7, -2.9, 0), v3(2.7, -1.9, 2.2), 1.5);
-    box(o.mesh, v3(1.4, -3.2, 2.2), v3(3.0, -1.6, 2.5), 1.5);
+    bevel_box(o.mesh, v3(1.7, -2.9, 0), v3(2.7, -1.9, 2.2), 0.06, 1.5, 2, false);
+    bevel_box(o.mesh, v3(1.4, -3.2, 2.2), v3(3.0, -1.6, 2.5), 0.05, 1.5);
   }
   {
     Obj& o = add("weld glow", m_hot, v3(2.15, -2.0, 2.6));
@@ -712,13 +939,13 @@ SceneDesc robot() {
     Obj& o = add("torch sparks", m_hidden, v3(2.15, -1.95, 2.62));
     o.visible = false;
     box(o.mesh, o.pos - v3(0.03, 0.03, 0.03), o.pos + v3(0.03, 0.03, 0.03), 1);
-    o.particle = emitter("spark.tga", v3(0, -0.01, 0.02), v3(0.12, 0.12, 0.12), v3(1.0, 0.75, 0.4), 3, 1.0, 0.05, 3, 0.09);
+    o.particle = emitter("spark.tga", v3(0, -0.012, 0.025), v3(0.16, 0.16, 0.14), v3(1.0, 0.78, 0.45), 3, 1.0, 0.04, 6, 0.1);
   }
   for (int i = 0; i < 2; i++) {
     Obj& o = add(i ? "steam right" : "steam left", m_hidden, v3(i ? 1.2 : -1.2, 0.3, 5.45));
     o.visible = false;
     box(o.mesh, o.pos - v3(0.03, 0.03, 0.03), o.pos + v3(0.03, 0.03, 0.03), 1);
-    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.02, 0.02, 0.01), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 1, 0.9);
+    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.03, 0.03, 0.012), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 2, 0.9);
   }
 
   s.lights = {
@@ -826,7 +1053,7 @@ SceneDesc gyar03() {
       double x = i * 22.0 + 5.5;
       for (int side = -1; side <= 1; side += 2) {
         double y = side * (Y - 2.6);
-        box(o.mesh, v3(x - 3, y - 1.4, 0), v3(x + 3, y + 1.4, 6), 2.5);
+        bevel_box(o.mesh, v3(x - 3, y - 1.4, 0), v3(x + 3, y + 1.4, 6), 0.2, 2.5, 2, false);
         glow_cross(g.mesh, v3(x, y - side * 1.5, 1.8), 1.8);
       }
     }
@@ -845,10 +1072,12 @@ SceneDesc gyar03() {
   for (int i = 0; i < 4; i++) {
     double x = -52 + i * 35.0;
     Obj o = object("ladle " + std::to_string(i + 1), m_rust, v3(x, 0, 8));
-    cylinder(o.mesh, v3(x, 0, 5.2), v3(0, 0, 2.2), 1.5, 16, true, 2);
-    box(o.mesh, v3(x - 0.1, -1.6, 7.4), v3(x + 0.1, 1.6, 7.6), 1);
-    cylinder(o.mesh, v3(x, 0, 7.5), v3(0, 0, 2.8), 0.08, 6, false, 1);
-    box(o.mesh, v3(x - 0.6, -0.4, 10.0), v3(x + 0.6, 0.4, 10.3), 1);
+    // a crucible with a thick rim, a bail over it and chains up to the trolley
+    lathe(o.mesh, v3(x, 0, 5.2), v3(0, 0, 1),
+          {{0, 0}, {0.9, 0}, {1.3, 0.4}, {1.5, 1.3}, {1.55, 2.0}, {1.68, 2.1}, {1.68, 2.25}, {1.4, 2.25}, {0, 2.15}}, 18, 2);
+    tube(o.mesh, rounded_path({v3(x, -1.62, 6.6), v3(x, -1.62, 8.2), v3(x, 1.62, 8.2), v3(x, 1.62, 6.6)}, 0.4, 3), 0.09, 6, 1);
+    chain(o.mesh, {v3(x, 0, 8.3), v3(x, 0, 10.0)}, 0.34, 0.04, 3, 6, 1);
+    bevel_box(o.mesh, v3(x - 0.6, -0.4, 10.0), v3(x + 0.6, 0.4, 10.3), 0.05, 1);
     o.poskeys = {key(0, v3(0, 0, 0)), key(1000, v3(35, 0, 0))};
     add_object(s, o);
   }
@@ -856,13 +1085,16 @@ SceneDesc gyar03() {
   for (int i = 0; i < 6; i++) {
     double x = -50 + i * 20.0, y = (i % 2) ? 4.5 : -4.5;
     Obj base = object("pump " + std::to_string(i + 1), m_hazard, v3(x, y, 1));
-    box(base.mesh, v3(x - 1.2, y - 1.2, 0), v3(x + 1.2, y + 1.2, 1.8), 1.5);
-    box(base.mesh, v3(x - 1.0, y - 0.2, 1.8), v3(x - 0.7, y + 0.2, 5.5), 1.5);
-    box(base.mesh, v3(x + 0.7, y - 0.2, 1.8), v3(x + 1.0, y + 0.2, 5.5), 1.5);
+    bevel_box(base.mesh, v3(x - 1.2, y - 1.2, 0), v3(x + 1.2, y + 1.2, 1.8), 0.12, 1.5, 2, false);
+    bevel_box(base.mesh, v3(x - 1.0, y - 0.2, 1.8), v3(x - 0.7, y + 0.2, 5.5), 0.05, 1.5);
+    bevel_box(base.mesh, v3(x + 0.7, y - 0.2, 1.8), v3(x + 1.0, y + 0.2, 5.5), 0.05, 1.5);
+    bolt_ring(base.mesh, v3(x, y, 1.8), v3(0, 0, 1), 0.6, 6, 0.05, 0.05, 1);
+    // the outlet pipe into the channel
+    tube(base.mesh, rounded_path({v3(x, y, 0.9), v3(x, y * 0.7, 0.9), v3(x, y * 0.45, 0.4)}, 0.3, 3), 0.18, 8, 1);
     add_object(s, base);
     Obj rod = object("pump rod " + std::to_string(i + 1), m_chrome, v3(x, y, 3));
-    cylinder(rod.mesh, v3(x, y, 1.8), v3(0, 0, 3.2), 0.35, 12, true, 1);
-    box(rod.mesh, v3(x - 0.9, y - 0.3, 5.0), v3(x + 0.9, y + 0.3, 5.4), 1);
+    round_cylinder(rod.mesh, v3(x, y, 1.8), v3(0, 0, 3.2), 0.35, 0.05, 14, 1);
+    bevel_box(rod.mesh, v3(x - 0.9, y - 0.3, 5.0), v3(x + 0.9, y + 0.3, 5.4), 0.06, 1);
     for (int f = 0; f <= 1000; f += 4) rod.poskeys.push_back(key(f, v3(0, 0, ((f / 4 + i) % 2) ? 1.3 : 0.0)));
     add_object(s, rod);
   }
@@ -872,14 +1104,16 @@ SceneDesc gyar03() {
       double x = i * 11.0 + 2.5;
       Obj o = object("chains " + std::to_string(i + 7), m_steel, v3(x, 0, 9));
       o.lod = 1;
-      for (int k = -1; k <= 1; k += 2) cylinder(o.mesh, v3(x, k * 6.0, 7.0), v3(0, 0, 6.2), 0.06, 6, false, 1);
+      chain(o.mesh, {v3(x, (i % 2 ? 6.0 : -6.0), 13.2), v3(x, (i % 2 ? 6.0 : -6.0), 10.4)}, 0.4, 0.05, 3, 6, 1);
+      // a cable sagging from arch to arch
+      tube(o.mesh, catenary(v3(x - 2.5, 6.5, 12.2), v3(x + 8.5, 6.5, 12.2), 1.3, 8), 0.05, 4, 1);
       add_object(s, o);
     }
   }
   {
     Obj o = object("pipes", m_chrome);
-    cylinder(o.mesh, v3(-X, Y - 1.6, 8.5), v3(2 * X, 0, 0), 0.5, 12, false, 2);
-    cylinder(o.mesh, v3(-X, -Y + 1.6, 9.2), v3(2 * X, 0, 0), 0.4, 12, false, 2);
+    pipe_run(o.mesh, {v3(-X, Y - 1.6, 8.5), v3(X, Y - 1.6, 8.5)}, 0.5, 14, 2);
+    pipe_run(o.mesh, {v3(-X, -Y + 1.6, 9.2), v3(X, -Y + 1.6, 9.2)}, 0.4, 14, 2);
     add_object(s, o);
   }
 
