@@ -35,7 +35,7 @@ try {
     const page = await context.newPage();
     await page.goto(`${base}index.html?t=${start}`);
     await page.waitForFunction(() => window.vyrPage.state === 'ready', null, { timeout: 120000 });
-    await page.click('#start');
+    await page.click('#start', { timeout: 120000 });
     // From the first frame drawn, the swaps of SECONDS of the demo clock.
     await page.waitForFunction(() => window.vyrPage.module && window.vyrPage.module._web_frame_count() > 0,
                                null, { timeout: 300000, polling: 100 });

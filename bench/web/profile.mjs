@@ -1,5 +1,5 @@
-// Where a frame of the page goes, in headless Chromium (SwiftShader's WebGL): the page started at a time of one segment (?t=), then for a few seconds of the demo
-// clock
+// Where a frame of the page goes, in headless Chromium (SwiftShader's WebGL, or VYR_CHROMIUM_GL's): the
+// page started at a time of one segment (?t=), then for a few seconds of the demo clock
 //   - the WebGL calls per frame, by name (every method of the context counted in the page),
 //   - a CPU profile of the page's main thread split into our WebAssembly, the JavaScript glue between it
 //     and WebGL (Emscripten's GL functions and the WebGL calls themselves), the rest of the page and idle
@@ -54,6 +54,12 @@ try {
   const after = await page.evaluate(() => ({ frames: window.vyrPage.module._web_frame_count(), calls: { ...(window.vyrGlCalls || {}) }, t: performance.now(), state: window.vyrPage.state }));
   const { profile } = await cdp.send('Profiler.stop');
   const frames = after.frames - before.frames;
+  const renderer = await page.evaluate(() => {
+    const g = document.getElementById('canvas').getContext('webgl');
+    const x = g.getExtension('WEBGL_debug_renderer_info');
+    return x ? g.getParameter(x.UNMASKED_RENDERER_WEBGL) : g.getParameter(g.RENDERER);
+  });
+  console.log(`WebGL renderer: ${renderer}`);
   console.log(`segment ${segment}: ${frames} frames in ${((after.t - before.t) / 1000).toFixed(1)} s (${(frames * 1000 / (after.t - before.t)).toFixed(1)} per second, ${((after.t - before.t) / frames).toFixed(1)} ms each)${after.state !== 'playing' ? ' (the demo ' + after.state + ')' : ''}`);
 
   if (counting) {

@@ -46,12 +46,15 @@ const LONG_TASKS_SCRIPT = `window.vyrLongTasks = [];
   new PerformanceObserver((l) => l.getEntries().forEach((e) => window.vyrLongTasks.push([e.startTime, e.duration])))
     .observe({ type: 'longtask', buffered: true });`;
 
+// VYR_CHROMIUM_GL replaces the GL flags, for the benchmarks (for example "--use-gl=angle --use-angle=gl"
+// under the virtual display: WebGL through Mesa's llvmpipe, as the native program draws).
 export async function launchChromium(profileDir) {
   mkdirSync(profileDir, { recursive: true });
+  const gl = process.env.VYR_CHROMIUM_GL;
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.VYR_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: gl ? CHROMIUM_ARGS.filter((a) => !/angle|swiftshader/.test(a)).concat(gl.split(' ')) : CHROMIUM_ARGS,
     viewport: { width: 1024, height: 768 },
     deviceScaleFactor: 1,
   });
