@@ -301,7 +301,7 @@ struct Baker {
               s2 = 1 - s2;
             }
             V3 p = a + (b - a) * s1 + (cc - a) * s2 + unit(n) * 0.3;
-            Rgb power = e * (2.2 * area / k / 8.0);
+            Rgb power = e * (3.5 * area / k / 8.0);
             // patches closer than a few metres join: fewer lights, each a ray per texel
             bool joined = false;
             for (size_t q = first_patch; q < lights.size() && !joined; q++)

@@ -270,17 +270,15 @@ Image steam() {
   return im;
 }
 
-// Molten metal: a glowing flow with dark crust floating in cells.
+// Molten metal: a glowing flow with dark crust broken by bright cracks.
 Image molten() {
   const int n = 512;
   Image im(n, n);
   for (int y = 0; y < n; y++)
     for (int x = 0; x < n; x++) {
       double f = fbm(x, y, n, 4, 6, 101);
-      double d1, d2, id;
-      cells(x, y, n, 12, 105, d1, d2, id);
-      double crack = 1 - smooth(0.0, 0.08, d2 - d1);  // bright seams between crust plates
-      double heat = clamp01(1.2 * f + 0.5 * crack * smooth(0.45, 0.65, fbm(x, y, n, 6, 3, 107)) - 0.3 + 0.1 * (id - 0.5));
+      double cracks = fabs(fbm(x, y, n, 8, 4, 103) - 0.5) * 2;  // ridges near 0
+      double heat = clamp01(1.2 * f + 0.6 * (1 - smooth(0.0, 0.25, cracks)) - 0.3);
       double crust = smooth(0.55, 0.35, heat);
       Rgb c = rgb(0.25 + 1.2 * heat, 0.05 + 0.75 * heat * heat, 0.02 + 0.3 * pow(heat, 4));
       im.set(x, y, rgb(c.r * (1 - 0.8 * crust), c.g * (1 - 0.85 * crust), c.b * (1 - 0.9 * crust)));
