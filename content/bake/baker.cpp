@@ -300,7 +300,8 @@ struct Baker {
               s1 = 1 - s1;
               s2 = 1 - s2;
             }
-            V3 p = a + (b - a) * s1 + (cc - a) * s2 + unit(n) * 0.3;
+            // lifted over the rim of what holds the metal, so the floor beside it takes its light
+            V3 p = a + (b - a) * s1 + (cc - a) * s2 + unit(n) * 0.8;
             Rgb power = e * (3.5 * area / k / 8.0);
             // patches closer than a few metres join: fewer lights, each a ray per texel
             bool joined = false;
@@ -309,7 +310,7 @@ struct Baker {
                 lights[q].colour = lights[q].colour + power;
                 joined = true;
               }
-            if (!joined) lights.push_back(Light{p, power, 1.0, 5.0, unit(n), 1, false});
+            if (!joined) lights.push_back(Light{p, power, 1.0, 8.0, unit(n), 1, false});
           }
         }
       }
