@@ -1,11 +1,8 @@
-// The demo's images: scene textures (folder "textures") and overlay images (folder "Textures").
+// The demo's overlay images (folder "Textures") and the program's icon; the scene textures are in textures/.
 #pragma once
 #include <string>
 
 namespace content {
-
-// Writes the scene textures, environment maps and particle textures into DIR. False on a write error.
-bool write_scene_textures(const std::string& dir);
 
 // Writes the overlay images (titles, credits, backgrounds, "feher.tga") into DIR.
 bool write_overlay_images(const std::string& dir);

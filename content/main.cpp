@@ -12,6 +12,7 @@
 #include "content/music.h"
 #include "content/overlays.h"
 #include "content/scenes.h"
+#include "content/textures/surfaces.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "content/rng.h"
+#include "content/bake/scene_bake.h"
 #include "content/scene_writer.h"
 
 namespace content {
@@ -1137,8 +1138,10 @@ SceneDesc gyar03() {
   return s;
 }
 
-bool save(const SceneDesc& s, const std::string& path) {
-  bool ok = save_scene(s, path);
+// The static light of each scene is baked into textures of its own before it is written.
+bool save(const SceneDesc& desc, const std::string& path) {
+  SceneDesc s = desc;
+  bool ok = bake::bake_for_run_tree(s, path.substr(0, path.rfind('/')) + "/../textures") && save_scene(s, path);
   if (ok) printf("vyr_content_gen: %s: %d objects, %d triangles\n", path.c_str(), static_cast<int>(s.objs.size()), triangle_count(s));
   return ok;
 }
