@@ -66,39 +66,6 @@ bool save(const Image& im, const std::string& path, int comp) {
   return ok != 0;
 }
 
-// Tileable value noise on a lattice of PERIOD cells, and its sum over octaves.
-double hash2(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
-  return (h & 0xffffff) / 16777215.0;
-}
-
-double vnoise(double x, double y, int period, int seed) {
-  int xi = static_cast<int>(floor(x)), yi = static_cast<int>(floor(y));
-  double fx = x - xi, fy = y - yi;
-  fx = fx * fx * (3 - 2 * fx);
-  fy = fy * fy * (3 - 2 * fy);
-  auto g = [&](int a, int b) { return hash2(((a % period) + period) % period, ((b % period) + period) % period, seed); };
-  double v0 = g(xi, yi) + (g(xi + 1, yi) - g(xi, yi)) * fx;
-  double v1 = g(xi, yi + 1) + (g(xi + 1, yi + 1) - g(xi, yi + 1)) * fx;
-  return v0 + (v1 - v0) * fy;
-}
-
-// Fractal noise over a W-pixel tile, starting with BASE cells across; 0..1.
-double fbm(double px, double py, int w, int base, int octaves, int seed) {
-  double sum = 0, amp = 0.5, norm = 0;
-  int cells = base;
-  for (int o = 0; o < octaves; o++) {
-    sum += amp * vnoise(px * cells / w, py * cells / w, cells, seed + o * 17);
-    norm += amp;
-    amp *= 0.5;
-    cells *= 2;
-  }
-  return sum / norm;
-}
-
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 double smooth(double e0, double e1, double x) {
   double t = clamp01((x - e0) / (e1 - e0));

@@ -106,7 +106,7 @@ double rnd(uint32_t& s) {
   return (s >> 8) / 16777216.0;
 }
 
-void basis(V3 n, V3& t, V3& b) {
+void tangent_frame(V3 n, V3& t, V3& b) {
   t = unit(fabs(n.x) > 0.5 ? cross(n, v3(0, 1, 0)) : cross(n, v3(1, 0, 0)));
   b = cross(n, t);
 }
@@ -410,7 +410,7 @@ struct Baker {
       if (c.r + c.g + c.b < 0.03) continue;
       // soft shadow: rays to points over a disc facing the texel
       V3 t, b;
-      basis(dir, t, b);
+      tangent_frame(dir, t, b);
       int vis = 0;
       uint32_t s = seed;
       for (int k = 0; k < l.rays; k++) {
@@ -469,7 +469,7 @@ struct Baker {
           V3 pp = pos(t), n = normal(t), ng = face_normal(t.obj, t.face);
           if (dot(n, ng) < 0.2) n = ng;
           V3 tt, bb;
-          basis(n, tt, bb);
+          tangent_frame(n, tt, bb);
           V3 o = pp + ng * kOffset;
           double occl = 0;
           Rgb bounce;

@@ -1,6 +1,7 @@
 // Scene textures, the scene release and the mesh dump, on hand-made scene records and on scenes written
 // and loaded by the scene unit itself.
 #include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -243,6 +244,18 @@ bool heap_is_measured() {
 // Where the leak child keeps the block it loses on purpose, until it drops the address.
 void* volatile lost_block;
 
+// Keeps every library loaded now in the process until it ends. The GL driver unloads itself (and the
+// libraries it brought) when the display closes at exit, before the leak check runs: blocks it still
+// held would then be reported from an unknown module, which no suppression can name.
+void keep_libraries_loaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
 
 // A released scene gives back every block of "SYS_MemGet" and of the heap, deletes its buffer objects
@@ -305,6 +318,7 @@ TEST(SceneRelease, FreeSceneReleasesEverythingTheLoadTook) {
       EXPECT_LT(growth, one_load / 2) << "one load takes " << one_load;
     }
   }
+  if (getenv("VYR_LSAN_CHILD")) keep_libraries_loaded();
 }
 
 // The same load and release with LeakSanitizer watching the whole process (the GL driver's and the
