@@ -61,9 +61,11 @@ void glow_cross(Mesh& m, V3 c, double s);
 // --- shapes with smooth edges (mesh/bevel.cpp) ---
 
 // A box between LO and HI whose edges and corners are rounded with radius R (at most half the smallest
-// side), SEG segments per quarter circle (rounded up to an even number; 2 is the usual). The normals turn
-// smoothly over the rounding, so no edge shows the hard 90-degree break of a plain box. Without BOTTOM
-// the -z face is left out (boxes standing on the floor); SUB splits the flat middle of each face.
+// side), SEG segments per quarter circle (rounded up to an even number). SEG 2 (the usual) is the cheap
+// form: one chamfer strip per edge and a triangle per corner on 24 shared vertices, the normals blending
+// across the strips. Either way no edge shows the hard 90-degree break of a plain box. Without BOTTOM
+// the -z face is left out (boxes standing on the floor); SUB splits the flat middle of each face of the
+// rounder form.
 void bevel_box(Mesh& m, V3 lo, V3 hi, double r, double tile, int seg = 2, bool bottom = true, int sub = 1);
 
 // --- surfaces of revolution and sweeps (mesh/sweep.cpp) ---

@@ -406,9 +406,10 @@ SceneDesc gyar01() {
     o.pass = 2;
     o.cull = false;
     o.fog = false;
-    for (int i = 0; i < 4; i++) {
-      double x = -18 + i * 12;
-      light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 3.2);
+    // narrow: on a software rasteriser an additive quad costs its whole area on screen
+    for (int i = 0; i < 3; i++) {
+      double x = -16 + i * 16;
+      light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 2.0);
     }
     add_object(s, o);
     Obj d = object("dust", m_dust);
@@ -708,9 +709,10 @@ SceneDesc gyar02() {
     o.pass = 2;
     o.cull = false;
     o.fog = false;
-    for (int i = 0; i < 4; i++) {
-      double x = -15 + i * 10;
-      light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 3.0);
+    // two narrow shafts: on a software rasteriser an additive quad costs its whole area on screen
+    for (int i = 0; i < 2; i++) {
+      double x = -6 + i * 14;
+      light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 1.8);
     }
     add_object(s, o);
     Obj d = object("dust", m_dust);

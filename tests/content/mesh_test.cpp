@@ -75,8 +75,8 @@ double largest_crease(const Mesh& m) {
 }
 
 TEST(MeshToolkit, BevelledBoxesAreClosedRoundedAndFaceOutward) {
-  // the largest break between neighbouring faces: a plain box has 90 degrees at every edge; two
-  // segments per quarter leave 45 along the edges and a little more across the corner patches
+  // the largest break between neighbouring faces: a plain box has 90 degrees at every edge; the
+  // chamfer form (two segments per quarter) leaves 45 between a face and its strip
   struct Case {
     V3 lo, hi;
     double r;
