@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "content/images.h"
+#include "content/overlay_images.h"
 #include "content/music.h"
 #include "content/overlays.h"
 #include "content/scenes.h"

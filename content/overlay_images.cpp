@@ -1,5 +1,5 @@
 // The overlay images (folder "Textures"): the title logo, the lines of the title, the credits and the
-// end title, the backgrounds, gears and the glow line the overlays move about.
+// end title, the backgrounds, gears and the glow line the overlays move about; and the program's icon.
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image_write.h>
-
-#include "content/images.h"
+#include "content/overlay_images.h"
+#include "content/textures/image.h"
 #include "content/typeset.h"
 
 namespace content {
@@ -19,25 +18,11 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-// RGBA, 0..1, rows from the top; colour not premultiplied unless a function says so.
-struct Canvas {
-  int w, h;
-  std::vector<float> px;
-  Canvas(int w_, int h_, float r = 0, float g = 0, float b = 0, float a = 1) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4) {
-    for (int i = 0; i < w * h; i++) {
-      px[i * 4] = r;
-      px[i * 4 + 1] = g;
-      px[i * 4 + 2] = b;
-      px[i * 4 + 3] = a;
-    }
-  }
-  void set(int x, int y, double r, double g, double b, double a = 1.0) {
-    float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-    p[0] = static_cast<float>(r);
-    p[1] = static_cast<float>(g);
-    p[2] = static_cast<float>(b);
-    p[3] = static_cast<float>(a);
-  }
+// The generator's picture type (RGBA, 0..1, rows from the top, straight alpha), with the two ways the
+// overlay images fill it.
+struct Canvas : tex::Image {
+  Canvas(int w_, int h_, float r = 0, float g = 0, float b = 0, float a = 1) : tex::Image(w_, h_, r, g, b, a) {}
+  void set(int x, int y, double r, double g, double b, double a = 1.0) { tex::Image::set(x, y, tex::rgb(r, g, b), a); }
   // Lays colour (R, G, B) with coverage A over what the pixel holds (straight alpha).
   void over(int i, double r, double g, double b, double a) {
     float* p = &px[static_cast<size_t>(i) * 4];
@@ -50,59 +35,12 @@ struct Canvas {
   }
 };
 
-bool save(const Canvas& im, const std::string& path, int comp) {
-  std::vector<unsigned char> b(static_cast<size_t>(im.w) * im.h * comp);
-  for (int i = 0; i < im.w * im.h; i++)
-    for (int c = 0; c < comp; c++) {
-      const float v = std::min(1.0f, std::max(0.0f, im.px[i * 4 + c]));
-      b[i * comp + c] = static_cast<unsigned char>(lrintf(v * 255.0f));
-    }
-  const std::string ext = path.substr(path.size() - 4);
-  int ok = 0;
-  if (ext == ".png") ok = stbi_write_png(path.c_str(), im.w, im.h, comp, b.data(), im.w * comp);
-  else if (ext == ".tga") ok = stbi_write_tga(path.c_str(), im.w, im.h, comp, b.data());
-  else if (ext == ".jpg") ok = stbi_write_jpg(path.c_str(), im.w, im.h, comp, b.data(), 92);
-  if (!ok) fprintf(stderr, "vyr_content_gen: cannot write %s\n", path.c_str());
-  return ok != 0;
-}
+bool save(const Canvas& im, const std::string& path, int comp) { return tex::save(im, path, comp, 92); }
 
-double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-double smooth(double e0, double e1, double x) {
-  const double t = clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
-
-// Tileable value noise on a lattice of PERIOD cells, and its sum over octaves (0..1).
-double hash2(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
-  return (h & 0xffffff) / 16777215.0;
-}
-
-double vnoise(double x, double y, int period, int seed) {
-  const int xi = static_cast<int>(floor(x)), yi = static_cast<int>(floor(y));
-  double fx = x - xi, fy = y - yi;
-  fx = fx * fx * (3 - 2 * fx);
-  fy = fy * fy * (3 - 2 * fy);
-  auto g = [&](int a, int b) { return hash2(((a % period) + period) % period, ((b % period) + period) % period, seed); };
-  const double v0 = g(xi, yi) + (g(xi + 1, yi) - g(xi, yi)) * fx;
-  const double v1 = g(xi, yi + 1) + (g(xi + 1, yi + 1) - g(xi, yi + 1)) * fx;
-  return v0 + (v1 - v0) * fy;
-}
-
-double fbm(double px, double py, int w, int base, int octaves, int seed) {
-  double sum = 0, amp = 0.5, norm = 0;
-  int cells = base;
-  for (int o = 0; o < octaves; o++) {
-    sum += amp * vnoise(px * cells / w, py * cells / w, cells, seed + o * 17);
-    norm += amp;
-    amp *= 0.5;
-    cells *= 2;
-  }
-  return sum / norm;
-}
+using tex::clamp01;
+using tex::fbm;
+using tex::smooth;
+using tex::vnoise;
 
 // Three box blurs of RADIUS, close to a Gaussian; outside the mask counts as empty.
 Mask blur(const Mask& m, int radius) {
@@ -326,6 +264,32 @@ Canvas outro(bool& ok) {
   return im;
 }
 
+// The program's icon for desktops: a steel gear on a dark blue rounded square, "VYR" across it.
+Canvas icon(bool& ok) {
+  const int n = 256;
+  Canvas im(n, n, 0, 0, 0, 0);
+  for (int y = 0; y < n; y++)
+    for (int x = 0; x < n; x++) {
+      const double dx = (x + 0.5) / n * 2 - 1, dy = (y + 0.5) / n * 2 - 1;
+      // rounded square: the distance to a square of half side 0.72, less a corner radius of 0.22
+      const double qx = std::max(fabs(dx) - 0.72, 0.0), qy = std::max(fabs(dy) - 0.72, 0.0);
+      const double inside = smooth(0.23, 0.21, sqrt(qx * qx + qy * qy));
+      const double r = sqrt(dx * dx + dy * dy), a = atan2(dy, dx);
+      const double tooth = 0.5 + 0.5 * cos(a * 12);
+      const double outer = 0.70 + 0.10 * smooth(0.3, 0.7, tooth);
+      const double gear = smooth(outer + 0.01, outer - 0.01, r) * smooth(0.20, 0.22, r);
+      const double shade = 0.35 + 0.15 * cos(a - 0.8);
+      const double bg = 0.6 - 0.3 * r;
+      im.set(x, y, 0.03 * bg + gear * shade * 0.8, 0.06 * bg + gear * shade * 0.9, 0.16 * bg + gear * shade,
+             inside);
+    }
+  Mask m(n, n);
+  ok = set_line(m, {kBold, "VYR", 92, 0.04}, n / 2.0, 162, Align::centre) && ok;
+  halo(im, m, 6, 2.0, 0.3, 0.6, 1.0);
+  ink(im, m, 0.95, 0.97, 1.0);
+  return im;
+}
+
 }  // namespace
 
 bool write_overlay_images(const std::string& dir) {
@@ -352,6 +316,12 @@ bool write_overlay_images(const std::string& dir) {
     ok = save(credit(i + 1, credits[i], ok), dir + "/credit" + std::to_string(i + 1) + ".png", 4) && ok;
   ok = save(outro(ok), dir + "/outro.png", 4) && ok;
   return ok;
+}
+
+bool write_icon(const std::string& path) {
+  bool ok = true;
+  const Canvas im = icon(ok);
+  return save(im, path, 4) && ok;
 }
 
 }  // namespace content

@@ -1,4 +1,4 @@
-// The demo's overlay images (folder "Textures") and the program's icon; the scene textures are in textures/.
+// The overlay images (folder "Textures") and the program's icon; the scene textures are in textures/.
 #pragma once
 #include <string>
 
