@@ -238,7 +238,7 @@ Canvas credit(int index, const Credit& c, bool& ok) {
   const double left = 128, width = 1024 - left - 32;
   Canvas im(1024, 256, 0, 0, 0, 0);
   Mask role(1024, 256), text(1024, 256);
-  char number[8];
+  char number[16];
   snprintf(number, sizeof number, "%02d", index);
   ok = set_line(role, {kBold, number, 34, 0.06}, left, 80, Align::left) && ok;
   ok = set_line(role, {kBook, upper(c.role), 34, 0.24}, left + 72, 80, Align::left) && ok;
