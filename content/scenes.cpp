@@ -117,6 +117,15 @@ Obj object(const std::string& name, int mat, V3 pos = V3{}) {
   return o;
 }
 
+// An additive glow, shaft or mote cloud: drawn late (pass 2), from both sides, without the scene's fog.
+Obj glow_object(const std::string& name, int mat, V3 pos = V3{}) {
+  Obj o = object(name, mat, pos);
+  o.pass = 2;
+  o.cull = false;
+  o.fog = false;
+  return o;
+}
+
 // Parts the halls share, built from the mesh toolkit.
 
 // An I-beam from A to B, H tall along UP and W wide: trusses, rails and columns.
@@ -392,30 +401,21 @@ SceneDesc gyar01() {
     add_object(s, o);
   }
   {
-    Obj o = object("lamp glows", m_glow);
-    o.pass = 2;
-    o.cull = false;
-    o.fog = false;
+    Obj o = glow_object("lamp glows", m_glow);
     for (int i = -2; i <= 2; i++)
       for (int j = -1; j <= 1; j += 2) glow_cross(o.mesh, v3(i * 12 + 6, j * 8, H - 2.9), 1.6);
     add_object(s, o);
   }
   {
     // daylight falling from the north windows across the hall, and the dust that shows in it
-    Obj o = object("light shafts", m_shaft);
-    o.pass = 2;
-    o.cull = false;
-    o.fog = false;
+    Obj o = glow_object("light shafts", m_shaft);
     // narrow: on a software rasteriser an additive quad costs its whole area on screen
     for (int i = 0; i < 3; i++) {
       double x = -16 + i * 16;
       light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 2.0);
     }
     add_object(s, o);
-    Obj d = object("dust", m_dust);
-    d.pass = 2;
-    d.cull = false;
-    d.fog = false;
+    Obj d = glow_object("dust", m_dust);
     dust_motes(d.mesh, v3(-22, Y - 12, 1), v3(20, Y - 2, 10), 50, 11);
     add_object(s, d);
   }
@@ -611,10 +611,7 @@ SceneDesc gyar02() {
     objs[29 + i] = object("lamp " + std::to_string(i + 1), m_steel, v3(x, y, H - 3));
     hanging_lamp(objs[29 + i].mesh, v3(x, y, H - 3.1), 1.0, H, 2);
     objs[29 + i].cull = false;  // the shade is open underneath
-    objs[37 + i] = object("lamp glow " + std::to_string(i + 1), m_glow, v3(x, y, H - 3.5));
-    objs[37 + i].pass = 2;
-    objs[37 + i].cull = false;
-    objs[37 + i].fog = false;
+    objs[37 + i] = glow_object("lamp glow " + std::to_string(i + 1), m_glow, v3(x, y, H - 3.5));
     glow_cross(objs[37 + i].mesh, v3(x, y, H - 3.5), 1.5);
   }
   // 45..52 crates and drums along the walls
@@ -669,10 +666,7 @@ SceneDesc gyar02() {
     const char* name;
   } signals[3] = {{64, m_green, "signal green"}, {62, m_amber, "signal amber"}, {63, m_red, "signal red"}};
   for (const Signal& sg : signals) {
-    objs[sg.index] = object(sg.name, sg.mat, v3(0, Y - 0.7, 12.5));
-    objs[sg.index].pass = 2;
-    objs[sg.index].cull = false;
-    objs[sg.index].fog = false;
+    objs[sg.index] = glow_object(sg.name, sg.mat, v3(0, Y - 0.7, 12.5));
     for (int k = 0; k < 7; k++) {
       double x = -12 + k * 4;
       grid(objs[sg.index].mesh, v3(x + 1.0, Y - 0.7, 11.5), v3(-2.0, 0, 0), v3(0, 0, 2.0), 1, 1, 2);
@@ -705,20 +699,14 @@ SceneDesc gyar02() {
     // daylight from the south windows falling across the stations; dust drifting through the hall
     int m_shaft = add_material(s, glow_material("light shaft", "glow.png", v3(0.17, 0.17, 0.15)));
     int m_dust = add_material(s, glow_material("dust", "glow.png", v3(0.5, 0.47, 0.4)));
-    Obj o = object("light shafts", m_shaft);
-    o.pass = 2;
-    o.cull = false;
-    o.fog = false;
+    Obj o = glow_object("light shafts", m_shaft);
     // two narrow shafts: on a software rasteriser an additive quad costs its whole area on screen
     for (int i = 0; i < 2; i++) {
       double x = -6 + i * 14;
       light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 1.8);
     }
     add_object(s, o);
-    Obj d = object("dust", m_dust);
-    d.pass = 2;
-    d.cull = false;
-    d.fog = false;
+    Obj d = glow_object("dust", m_dust);
     dust_motes(d.mesh, v3(-20, -Y + 2, 1), v3(20, 6, 11), 60, 22);
     d.poskeys = {key(0, v3(0, 0, 0)), key(500, v3(0.4, 0.3, 0.5)), key(1000, v3(0, 0, 0))};
     add_object(s, d);
@@ -1048,10 +1036,7 @@ SceneDesc gyar03() {
   {
     // furnaces set into both walls, their mouths glowing
     Obj o = object("furnaces", m_brick);
-    Obj g = object("furnace mouths", m_fire);
-    g.pass = 2;
-    g.cull = false;
-    g.fog = false;
+    Obj g = glow_object("furnace mouths", m_fire);
     for (int i = -3; i <= 3; i++) {
       double x = i * 22.0 + 5.5;
       for (int side = -1; side <= 1; side += 2) {
