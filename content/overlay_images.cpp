@@ -1,5 +1,6 @@
 // The overlay images (folder "Textures"): the title logo, the lines of the title, the credits and the
-// end title, the backgrounds, gears and the glow line the overlays move about; and the program's icon.
+// end title, the backgrounds (the end title's with its gears drawn in), gears and the glow line the
+// overlays move about; and the program's icon.
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -175,6 +176,37 @@ Canvas gear_image(int teeth) {
   return im;
 }
 
+// The end title's background: the title's background with the title's two gears laid into it, turned as
+// they stand halfway through the end title. An additive layer costs its whole area on a software
+// rasteriser, and gears this large cost nearly a screen a frame; in the picture they cost nothing, and
+// the background's slow push still moves them. The picture covers the overlay space (1024 x 768, y up)
+// as the background's last key does; each gear adds its image times its strength, as the additive
+// layer would.
+Canvas outro_bg(const Canvas& bg, const Canvas& big, const Canvas& small) {
+  struct Gear {
+    const Canvas& image;
+    double x, y, size, degrees, strength;
+  } gears[2] = {{big, 820, 300, 760, 100, 45 / 255.0}, {small, 210, 560, 420, -165, 35 / 255.0}};
+  const int n = 1024;
+  Canvas im(n, n);
+  for (int y = 0; y < n; y++)
+    for (int x = 0; x < n; x++) {
+      const double u = (x + 0.5) / n, v = (y + 0.5) / n;
+      tex::Rgb c = bg.sample(u, v);
+      const double sx = u * 1024, sy = 768 - v * 768;
+      for (const Gear& g : gears) {
+        // the screen point in the gear's own frame: turned back by its rotation about its centre
+        const double a = g.degrees * kPi / 180, dx = sx - g.x, dy = sy - g.y;
+        const double lx = dx * cos(a) + dy * sin(a), ly = -dx * sin(a) + dy * cos(a);
+        const double gu = lx / g.size + 0.5, gv = 0.5 - ly / g.size;
+        if (gu <= 0 || gu >= 1 || gv <= 0 || gv >= 1) continue;
+        c = c + g.image.sample(gu, gv) * g.strength;  // the gear's colour is premultiplied
+      }
+      im.set(x, y, clamp01(c.r), clamp01(c.g), clamp01(c.b));
+    }
+  return im;
+}
+
 Canvas glow_line() {
   const int w = 256, h = 32;
   Canvas im(w, h, 1, 1, 1, 0);
@@ -295,10 +327,12 @@ Canvas icon(bool& ok) {
 bool write_overlay_images(const std::string& dir) {
   bool ok = true;
   ok = save(Canvas(32, 32, 1, 1, 1, 1), dir + "/feher.tga", 3) && ok;
-  ok = save(intro_bg(), dir + "/intro_bg.jpg", 3) && ok;
+  const Canvas background = intro_bg(), big_gear = gear_image(16), small_gear = gear_image(10);
+  ok = save(background, dir + "/intro_bg.jpg", 3) && ok;
+  ok = save(outro_bg(background, big_gear, small_gear), dir + "/outro_bg.jpg", 3) && ok;
   ok = save(hatter_bg(), dir + "/hatter_bg.jpg", 3) && ok;
-  ok = save(gear_image(16), dir + "/gear.png", 4) && ok;
-  ok = save(gear_image(10), dir + "/gear_small.png", 4) && ok;
+  ok = save(big_gear, dir + "/gear.png", 4) && ok;
+  ok = save(small_gear, dir + "/gear_small.png", 4) && ok;
   ok = save(glow_line(), dir + "/line.png", 4) && ok;
   ok = save(title(ok), dir + "/title.png", 4) && ok;
   ok = save(subtitle(ok), dir + "/subtitle.png", 4) && ok;

@@ -226,16 +226,11 @@ std::vector<Layer> credits() {
 
 std::vector<Layer> outro() {
   std::vector<Layer> ls;
-  ls.push_back({"intro_bg.jpg", "background", "", 0,
+  // the title's background with its gears drawn in, up from black and slowly pushed in
+  ls.push_back({"outro_bg.jpg", "background", "", 0,
                 {at(0, 512, 384, 1100, 825, 0, 255), at(400, 512, 384, 1060, 795, 255, 255),
                  at(2000, 512, 384, 1024, 768, 255, 255)}});
-  // the gears of the title turn on behind the end title, and a line of light settles under it
-  ls.push_back({"gear.png", "gear", "", 1,
-                {at(0, 820, 300, 760, 760, 255, 0, 0, 10), at(400, 820, 300, 760, 760, 255, 45, 0, 40),
-                 at(2000, 820, 300, 760, 760, 255, 45, 0, 160)}});
-  ls.push_back({"gear_small.png", "gear", "", 1,
-                {at(0, 210, 560, 420, 420, 255, 0, 0, -20), at(400, 210, 560, 420, 420, 255, 35, 0, -70),
-                 at(2000, 210, 560, 420, 420, 255, 35, 0, -260)}});
+  // a line of light settles under the end title
   ls.push_back({"line.png", "underline", "", 1,
                 {at(300, 512, 282, 0, 18, 255, 0, 1), at(700, 512, 282, 820, 18, 255, 200),
                  at(2000, 512, 282, 860, 18, 255, 200)}});
