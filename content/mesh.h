@@ -93,8 +93,9 @@ void tube(Mesh& m, const std::vector<V3>& path, double r, int seg, double tile, 
 
 // The polygon OUTLINE (counter-clockwise in the plane spanned by EX and EY, at ORIGIN) pushed along
 // DEPTH: hard-edged sides and two caps. DEPTH should point along EX x EY. Beams, brackets, plates.
+// Without CAPS the ends stay open (a beam whose ends sit in a wall, a floor or another beam).
 void extrude(Mesh& m, V3 origin, V3 ex, V3 ey, const std::vector<std::pair<double, double>>& outline,
-             V3 depth, double tile);
+             V3 depth, double tile, bool caps = true);
 
 // --- built parts (mesh/parts.cpp) ---
 

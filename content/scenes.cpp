@@ -128,20 +128,21 @@ Obj glow_object(const std::string& name, int mat, V3 pos = V3{}) {
 
 // Parts the halls share, built from the mesh toolkit.
 
-// An I-beam from A to B, H tall along UP and W wide: trusses, rails and columns.
-void i_beam(Mesh& m, V3 a, V3 b, V3 up, double h, double w, double tile) {
+// An I-beam from A to B, H tall along UP and W wide: trusses, rails and columns. Without CAPS its ends
+// stay open, for beams that end in a wall, the floor or another beam.
+void i_beam(Mesh& m, V3 a, V3 b, V3 up, double h, double w, double tile, bool caps = true) {
   V3 along = b - a, side = unit(cross(up, along));
   up = unit(up);
   const double t = 0.14 * h, web = 0.18 * w, hw = w / 2, hh = h / 2;
   extrude(m, a, side, up,
           {{-hw, -hh}, {hw, -hh}, {hw, -hh + t}, {web / 2, -hh + t}, {web / 2, hh - t}, {hw, hh - t},
            {hw, hh}, {-hw, hh}, {-hw, hh - t}, {-web / 2, hh - t}, {-web / 2, -hh + t}, {-hw, -hh + t}},
-          along, tile);
+          along, tile, caps);
 }
 
 // A hanging lamp: a shade opening downward with its rim at C, and its cord up to TOP_Z.
 void hanging_lamp(Mesh& m, V3 c, double r, double top_z, double tile) {
-  lathe(m, c, v3(0, 0, 1), {{r * 0.94, -0.03}, {r, 0}, {r, 0}, {r * 0.45, r * 0.45}, {0, r * 0.58}}, 12, tile);
+  lathe(m, c, v3(0, 0, 1), {{r * 0.94, -0.03}, {r, 0}, {r, 0}, {r * 0.45, r * 0.45}, {0, r * 0.58}}, 8, tile);
   tube(m, {c + v3(0, 0, r * 0.55), v3(c.x, c.y, top_z)}, 0.025, 4, tile);
 }
 
@@ -151,7 +152,7 @@ void drum(Mesh& m, V3 base, double r, double h, double tile) {
   lathe(m, base, v3(0, 0, 1),
         {{r, 0}, {r, 0.48 * h}, {r * k, 0.5 * h}, {r, 0.52 * h}, {r, h}, {r * k, h + 0.02}, {r * 0.96, h},
          {r * 0.96, h}, {0, h}},
-        12, tile);
+        10, tile);
 }
 
 // A standing tank with a domed top, two bands around it and a bolted manhole on the dome.
@@ -161,21 +162,21 @@ void tank(Mesh& m, V3 base, double r, double h, int seg, double tile) {
         seg, tile);
   lathe(m, base + v3(0, 0, 0.45 * h), v3(0, 0, 1), {{r, -0.12}, {r * 1.03, -0.1}, {r * 1.03, 0.1}, {r, 0.12}}, seg, tile);
   V3 hatch = base + v3(0, 0, h + 0.12 * r);
-  round_cylinder(m, hatch - v3(0, 0, 0.15), v3(0, 0, 0.3), 0.28 * r, 0.04, 12, tile);
-  bolt_ring(m, hatch + v3(0, 0, 0.15), v3(0, 0, 1), 0.22 * r, 6, 0.03, 0.03, tile);
+  round_cylinder(m, hatch - v3(0, 0, 0.15), v3(0, 0, 0.3), 0.28 * r, 0.04, 8, tile);
+  bolt_ring(m, hatch + v3(0, 0, 0.15), v3(0, 0, 1), 0.22 * r, 4, 0.03, 0.03, tile);
 }
 
 // A straight pipe run along POINTS with elbows at the corners and a flange every FLANGE metres.
 void pipe_run(Mesh& m, const std::vector<V3>& points, double r, double flange, double tile) {
   std::vector<V3> path = rounded_path(points, 3 * r, 4);
-  tube(m, path, r, 8, tile);
+  tube(m, path, r, 6, tile);
   for (size_t i = 0; i + 1 < points.size(); i++) {
     V3 a = points[i], b = points[i + 1];
     double l = len(b - a);
     int n = static_cast<int>(l / flange);
     for (int k = 1; k < n; k++) {
       V3 c = a + (b - a) * (static_cast<double>(k) / n), d = unit(b - a);
-      lathe(m, c - d * 0.06, d, {{r, 0}, {r * 1.35, 0.02}, {r * 1.35, 0.1}, {r, 0.12}}, 8, tile);
+      lathe(m, c - d * 0.06, d, {{r, 0}, {r * 1.35, 0.02}, {r * 1.35, 0.1}, {r, 0.12}}, 6, tile);
     }
   }
 }
@@ -233,29 +234,29 @@ SceneDesc gyar01() {
   const double X = 30, Y = 20, H = 14;
   {
     Obj o = object("floor", m_floor);
-    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 24, 16, 3);
+    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 6, 4, 3);
     add_object(s, o);
   }
   {
     Obj o = object("walls", m_wall);
-    grid(o.mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 3, 12, 6);   // south wall, facing +y
-    grid(o.mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 3, 12, 6);    // north wall, facing -y
-    grid(o.mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 3, 8, 6);     // east wall, facing -x
-    grid(o.mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 3, 8, 6);    // west wall, facing +x
+    grid(o.mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 1, 4, 6);   // south wall, facing +y
+    grid(o.mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 1, 4, 6);    // north wall, facing -y
+    grid(o.mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 1, 3, 6);    // east wall, facing -x
+    grid(o.mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 1, 3, 6);   // west wall, facing +x
     add_object(s, o);
   }
   {
     Obj o = object("ceiling", m_steel);
-    grid(o.mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 6, 4, 4);
+    grid(o.mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 2, 2, 4);
     add_object(s, o);
   }
   {
     Obj o = object("roof trusses", m_rust);
     for (int i = -2; i <= 2; i++) {
       double x = i * 12.0;
-      i_beam(o.mesh, v3(x, -Y, H - 1.2), v3(x, Y, H - 1.2), v3(0, 0, 1), 0.8, 0.6, 2);
-      i_beam(o.mesh, v3(x, -Y + 0.35, 0), v3(x, -Y + 0.35, H - 0.8), v3(0, 1, 0), 0.7, 0.7, 2);
-      i_beam(o.mesh, v3(x, Y - 0.35, 0), v3(x, Y - 0.35, H - 0.8), v3(0, -1, 0), 0.7, 0.7, 2);
+      i_beam(o.mesh, v3(x, -Y, H - 1.2), v3(x, Y, H - 1.2), v3(0, 0, 1), 0.8, 0.6, 2, false);
+      i_beam(o.mesh, v3(x, -Y + 0.35, 0), v3(x, -Y + 0.35, H - 0.8), v3(0, 1, 0), 0.7, 0.7, 2, false);
+      i_beam(o.mesh, v3(x, Y - 0.35, 0), v3(x, Y - 0.35, H - 0.8), v3(0, -1, 0), 0.7, 0.7, 2, false);
       // knee braces where the truss meets the columns
       for (int side = -1; side <= 1; side += 2)
         tube(o.mesh, {v3(x, side * (Y - 0.5), H - 4.0), v3(x, side * (Y - 3.5), H - 1.6)}, 0.09, 6, 1);
@@ -278,8 +279,7 @@ SceneDesc gyar01() {
       double x = i * 6.5;
       for (int side = -1; side <= 1; side += 2) {
         double y = side * 1.3;
-        bevel_box(o.mesh, v3(x - 0.2, y - 0.1, 0), v3(x + 0.2, y + 0.1, belt_z - 0.5), 0.04, 1, 2, false);
-        box(o.mesh, v3(x - 0.35, y - 0.25, 0), v3(x + 0.35, y + 0.25, 0.06), 1, false, 1, false);
+        box(o.mesh, v3(x - 0.2, y - 0.1, 0), v3(x + 0.2, y + 0.1, belt_z - 0.5), 1, false, 1, false);
       }
     }
     add_object(s, o);
@@ -299,7 +299,7 @@ SceneDesc gyar01() {
   {
     Obj o = object("press frames", m_hazard);
     for (double px : press_x) {
-      // four posts on foot plates, the crown across them with its cylinder, bolted down
+      // four posts on foot plates, the crown across them with its cylinder, the cylinder bolted down
       for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2) {
           V3 c = v3(px + sx * 1.9, sy * 2.25, 0);
@@ -307,10 +307,8 @@ SceneDesc gyar01() {
           box(o.mesh, c - v3(0.55, 0.55, 0), c + v3(0.55, 0.55, 0.15), 2, false, 1, false);
         }
       bevel_box(o.mesh, v3(px - 2.4, -2.8, 8.5), v3(px + 2.4, 2.8, 9.8), 0.15, 2);
-      for (int sy = -1; sy <= 1; sy += 2)
-        bolt_row(o.mesh, v3(px - 2.0, sy * 2.8, 9.15), v3(px + 2.0, sy * 2.8, 9.15), 4, v3(0, sy, 0), 0.06, 0.05, 1);
-      lathe(o.mesh, v3(px, 0, 9.8), v3(0, 0, 1), {{1.0, 0}, {1.0, 1.3}, {0.9, 1.4}, {0, 1.4}}, 16, 2);
-      bolt_ring(o.mesh, v3(px, 0, 11.2), v3(0, 0, 1), 0.7, 6, 0.05, 0.05, 1);
+      lathe(o.mesh, v3(px, 0, 9.8), v3(0, 0, 1), {{1.0, 0}, {1.0, 1.3}, {0.9, 1.4}, {0, 1.4}}, 12, 2);
+      bolt_ring(o.mesh, v3(px, 0, 11.2), v3(0, 0, 1), 0.7, 4, 0.05, 0.05, 1);
     }
     add_object(s, o);
   }
@@ -320,8 +318,7 @@ SceneDesc gyar01() {
     Obj o = object("press ram " + std::to_string(i + 1), m_chrome, v3(px, 0, 5));
     bevel_box(o.mesh, v3(px - 1.3, -1.3, belt_z + 1.2), v3(px + 1.3, 1.3, belt_z + 2.0), 0.1, 1.5);
     lathe(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 1),
-          {{0.75, 0}, {0.75, 0.25}, {0.55, 0.4}, {0.45, 0.45}, {0.45, 6.0}}, 16, 1.5);
-    bolt_ring(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 1), 1.0, 8, 0.05, 0.05, 1);
+          {{0.75, 0}, {0.75, 0.25}, {0.55, 0.4}, {0.45, 0.45}, {0.45, 6.0}}, 12, 1.5);
     o.poskeys = {key(0, v3(0, 0, 0)), key(70, v3(0, 0, 0)), key(420, v3(0, 0, 4.2)),
                  key(880, v3(0, 0, 4.2)), key(999, v3(0, 0, 0))};
     add_object(s, o);
@@ -330,8 +327,8 @@ SceneDesc gyar01() {
     // side pistons that push out and back in each cycle
     Obj o = object("pistons", m_chrome);
     for (double px : press_x) {
-      lathe(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 1, 0), {{0.3, 0}, {0.3, 2.4}, {0, 2.4}}, 10, 1);
-      round_cylinder(o.mesh, v3(px + 0.8, -4.1, 2.2), v3(0, 0.2, 0), 0.5, 0.06, 12, 1);
+      lathe(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 1, 0), {{0.3, 0}, {0.3, 2.4}, {0, 2.4}}, 8, 1);
+      round_cylinder(o.mesh, v3(px + 0.8, -4.1, 2.2), v3(0, 0.2, 0), 0.5, 0.06, 8, 1);
     }
     o.poskeys = {key(0, v3(0, 1.2, 0)), key(150, v3(0, 1.2, 0)), key(500, v3(0, -0.6, 0)), key(999, v3(0, 1.2, 0))};
     add_object(s, o);
@@ -340,34 +337,35 @@ SceneDesc gyar01() {
     Obj o = object("piston housings", m_steel);
     for (double px : press_x) {
       bevel_box(o.mesh, v3(px - 0.2, -8.2, 1.2), v3(px + 1.8, -6.5, 3.2), 0.12, 1.5);
-      lathe(o.mesh, v3(px + 0.8, -6.55, 2.2), v3(0, 1, 0), {{0.45, 0}, {0.45, 0.08}, {0.36, 0.12}}, 12, 1);
-      bolt_ring(o.mesh, v3(px + 0.8, -6.5, 2.2), v3(0, 1, 0), 0.65, 4, 0.045, 0.04, 1);
+      lathe(o.mesh, v3(px + 0.8, -6.55, 2.2), v3(0, 1, 0), {{0.45, 0}, {0.45, 0.08}, {0.36, 0.12}}, 8, 1);
       box(o.mesh, v3(px - 0.1, -8.1, 0), v3(px + 1.7, -6.6, 1.2), 1.5, false, 1, false);
       // the hose from the housing down into the floor duct
-      tube(o.mesh, rounded_path({v3(px + 1.8, -7.3, 2.6), v3(px + 2.6, -7.3, 2.6), v3(px + 2.6, -7.3, 0.0)}, 0.4, 4), 0.08, 6, 1);
+      tube(o.mesh, rounded_path({v3(px + 1.8, -7.3, 2.6), v3(px + 2.6, -7.3, 2.6), v3(px + 2.6, -7.3, 0.0)}, 0.4, 3), 0.08, 4, 1);
     }
     add_object(s, o);
   }
   {
-    Obj o = object("pipes", m_chrome);
-    pipe_run(o.mesh, {v3(-X, Y - 1.2, 9), v3(X, Y - 1.2, 9)}, 0.45, 10, 2);
-    pipe_run(o.mesh, {v3(-X, Y - 2.4, 10), v3(X, Y - 2.4, 10)}, 0.3, 12, 2);
-    pipe_run(o.mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.35, 12, 2);
+    // the static pipes and tanks in plain steel: a reflection pass draws every triangle a second time,
+    // and it is kept for the parts that move
+    Obj o = object("pipes", m_steel);
+    pipe_run(o.mesh, {v3(-X, Y - 1.2, 9), v3(X, Y - 1.2, 9)}, 0.45, 20, 2);
+    pipe_run(o.mesh, {v3(-X, Y - 2.4, 10), v3(X, Y - 2.4, 10)}, 0.3, 20, 2);
+    pipe_run(o.mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.35, 20, 2);
     // risers from the floor that bend over into the main pipe
     for (int i = -2; i <= 2; i++)
       pipe_run(o.mesh, {v3(i * 12 + 3, Y - 0.5, 0), v3(i * 12 + 3, Y - 0.5, 8.0), v3(i * 12 + 3, Y - 1.2, 8.6)}, 0.22, 8, 2);
     add_object(s, o);
   }
   {
-    Obj o = object("tanks", m_chrome);
-    tank(o.mesh, v3(-25, -14, 0), 3.0, 8, 20, 3);
-    tank(o.mesh, v3(-25, 13, 0), 2.5, 6.2, 20, 3);
-    tank(o.mesh, v3(25, -14, 0), 2.8, 7.2, 20, 3);
+    Obj o = object("tanks", m_steel);
+    tank(o.mesh, v3(-25, -14, 0), 3.0, 8, 12, 3);
+    tank(o.mesh, v3(-25, 13, 0), 2.5, 6.2, 12, 3);
+    tank(o.mesh, v3(25, -14, 0), 2.8, 7.2, 12, 3);
     add_object(s, o);
   }
   {
     Obj o = object("catwalk", m_steel);
-    grating(o.mesh, v3(-X, Y - 5, 5.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.2, 0.03, 0.12, 2);
+    grating(o.mesh, v3(-X, Y - 5, 5.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.4, 0.03, 0.12, 2);
     add_object(s, o);
   }
   {
@@ -412,11 +410,11 @@ SceneDesc gyar01() {
     // narrow: on a software rasteriser an additive quad costs its whole area on screen
     for (int i = 0; i < 3; i++) {
       double x = -16 + i * 16;
-      light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 2.0);
+      light_shaft(o.mesh, v3(x, Y - 0.5, 11.3), v3(x + 3, Y - 12, 0.2), 1.6);
     }
     add_object(s, o);
     Obj d = glow_object("dust", m_dust);
-    dust_motes(d.mesh, v3(-22, Y - 12, 1), v3(20, Y - 2, 10), 50, 11);
+    dust_motes(d.mesh, v3(-22, Y - 12, 1), v3(20, Y - 2, 10), 24, 11);
     add_object(s, d);
   }
 
@@ -511,9 +509,9 @@ SceneDesc gyar02() {
     V3 arm0 = v3(xs, y, head_z);
     bevel_box(o.mesh, v3(std::min(arm0.x, pivot.x), y - 0.25, head_z - 0.25),
               v3(std::max(arm0.x, pivot.x), y + 0.25, head_z + 0.25), 0.07, 1.5);
-    round_cylinder(o.mesh, pivot + v3(0, -0.6, 0), v3(0, 1.2, 0), 0.45, 0.06, 12, 1);
+    round_cylinder(o.mesh, pivot + v3(0, -0.6, 0), v3(0, 1.2, 0), 0.45, 0.06, 10, 1);
     for (int end = -1; end <= 1; end += 2)
-      bolt_ring(o.mesh, pivot + v3(0, end * 0.6, 0), v3(0, end, 0), 0.3, 4, 0.045, 0.04, 1);
+      bolt_ring(o.mesh, pivot + v3(0, end * 0.6, 0), v3(0, end, 0), 0.3, 3, 0.045, 0.04, 1);
     return o;
   };
   auto anvil = [&](const std::string& name, double xs) {
@@ -523,19 +521,19 @@ SceneDesc gyar02() {
     // a groove band round the block and hold-down bolts along the foot
     bevel_box(o.mesh, v3(xs - 1.03, -2.03, 2.1), v3(xs + 1.03, 2.03, 2.25), 0.03, 1.5);
     for (int side = -1; side <= 1; side += 2)
-      bolt_row(o.mesh, v3(xs + side * 1.15, -2.1, 1.0), v3(xs + side * 1.15, 2.1, 1.0), 3, v3(0, 0, 1), 0.06, 0.06, 1);
+      bolt_row(o.mesh, v3(xs + side * 1.15, -2.1, 1.0), v3(xs + side * 1.15, 2.1, 1.0), 2, v3(0, 0, 1), 0.06, 0.06, 1);
     return o;
   };
 
   std::vector<Obj> objs(71);
   // 0, 1: floor and walls
   objs[0] = object("floor", m_floor);
-  grid(objs[0].mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 20, 16, 3);
+  grid(objs[0].mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, 2 * Y, 0), 5, 4, 3);
   objs[1] = object("walls", m_wall);
-  grid(objs[1].mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 3, 10, 6);
-  grid(objs[1].mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 3, 10, 6);
-  grid(objs[1].mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 3, 8, 6);
-  grid(objs[1].mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 3, 8, 6);
+  grid(objs[1].mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 1, 4, 6);
+  grid(objs[1].mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 1, 4, 6);
+  grid(objs[1].mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 1, 3, 6);
+  grid(objs[1].mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 1, 3, 6);
   // the hammers
   objs[2] = hammer("hammer A+", station_x[0], +1);
   objs[11] = hammer("hammer A-", station_x[0], -1);
@@ -550,20 +548,21 @@ SceneDesc gyar02() {
   int m_plate = add_material(s, material("base plate", "", v3(0.22, 0.2, 0.16), v3(0.42, 0.38, 0.3), grey(0.2), 24));
   objs[4] = object("station bases", m_plate);
   for (double xs : station_x) box(objs[4].mesh, v3(xs - 8, -4, 0), v3(xs + 8, 4, 0.12), 2, false, 1, false);
-  objs[5] = object("pipes", m_chrome);
-  pipe_run(objs[5].mesh, {v3(-X, Y - 1.0, 10), v3(X, Y - 1.0, 10)}, 0.5, 10, 2);
-  pipe_run(objs[5].mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.4, 10, 2);
-  pipe_run(objs[5].mesh, {v3(-X + 1, -Y, 12.5), v3(-X + 1, Y, 12.5)}, 0.35, 12, 2);
+  objs[5] = object("pipes", m_steel);  // static: no reflection pass, which draws it all twice
+  pipe_run(objs[5].mesh, {v3(-X, Y - 1.0, 10), v3(X, Y - 1.0, 10)}, 0.5, 25, 2);
+  pipe_run(objs[5].mesh, {v3(-X, -Y + 1.0, 11), v3(X, -Y + 1.0, 11)}, 0.4, 25, 2);
+  pipe_run(objs[5].mesh, {v3(-X + 1, -Y, 12.5), v3(-X + 1, Y, 12.5)}, 0.35, 18, 2);
   // a riser that drops from the north pipe to a valve block on the floor
   pipe_run(objs[5].mesh, {v3(X - 3, Y - 1.0, 10), v3(X - 3, Y - 1.0, 8), v3(X - 3, Y - 3.0, 6.5), v3(X - 3, Y - 3.0, 0.6)}, 0.3, 3, 2);
   // cable runs sagging between the columns
   for (int row = -1; row <= 1; row += 2)
     for (int i = 0; i < 3; i++) {
       double x0 = -20 + i * 13.3, x1 = x0 + 13.3, y = row * 10.0 + row * 0.55;
-      tube(objs[5].mesh, catenary(v3(x0, y, 9.5), v3(x1, y, 9.5), 1.1, 8), 0.05, 4, 1);
+      tube(objs[5].mesh, catenary(v3(x0, y, 9.5), v3(x1, y, 9.5), 1.1, 6), 0.05, 4, 1);
     }
   objs[10] = object("roof beams", m_rust);
-  for (int i = -2; i <= 2; i++) i_beam(objs[10].mesh, v3(i * 10, -Y, H - 1.1), v3(i * 10, Y, H - 1.1), v3(0, 0, 1), 1.0, 0.7, 2);
+  for (int i = -2; i <= 2; i++)
+    i_beam(objs[10].mesh, v3(i * 10, -Y, H - 1.1), v3(i * 10, Y, H - 1.1), v3(0, 0, 1), 1.0, 0.7, 2, false);
   objs[14] = object("pivot posts", m_rust);
   for (double xs : station_x)
     for (int sign = -1; sign <= 1; sign += 2) {
@@ -573,16 +572,16 @@ SceneDesc gyar02() {
       bevel_box(objs[14].mesh, v3(px - 0.5, y0, 0), v3(px + 0.5, y1, head_z + 0.9), 0.1, 1.5, 2, false);
       box(objs[14].mesh, v3(px - 0.8, y0 - 0.25, 0), v3(px + 0.8, y1 + 0.25, 0.2), 1.5, false, 1, false);
       for (int e = -1; e <= 1; e += 2)
-        bolt_row(objs[14].mesh, v3(px + e * 0.65, y0 - 0.1, 0.2), v3(px + e * 0.65, y1 + 0.1, 0.2), 2, v3(0, 0, 1), 0.05, 0.05, 1);
+        bolt_row(objs[14].mesh, v3(px + e * 0.65, y0 - 0.1, 0.2), v3(px + e * 0.65, y1 + 0.1, 0.2), 1, v3(0, 0, 1), 0.05, 0.05, 1);
     }
   objs[15] = object("catwalk", m_steel);
-  grating(objs[15].mesh, v3(-X, Y - 4.5, 6.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.2, 0.03, 0.12, 2);
+  grating(objs[15].mesh, v3(-X, Y - 4.5, 6.15), v3(2 * X, 0, 0), v3(0, 2, 0), 0.4, 0.03, 0.12, 2);
   objs[16] = object("catwalk rails", m_hazard);
   tube(objs[16].mesh, {v3(-X, Y - 4.52, 7.2), v3(X, Y - 4.52, 7.2)}, 0.05, 6, 2);
   tube(objs[16].mesh, {v3(-X, Y - 4.52, 6.7), v3(X, Y - 4.52, 6.7)}, 0.03, 5, 2);
   for (int i = -6; i <= 6; i++) tube(objs[16].mesh, {v3(i * 4.0, Y - 4.52, 6.15), v3(i * 4.0, Y - 4.52, 7.2)}, 0.04, 5, 1);
   objs[17] = object("ceiling", m_steel);
-  grid(objs[17].mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 5, 4, 4);
+  grid(objs[17].mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 2, 2, 4);
   objs[18] = object("windows", m_glass);
   objs[18].pass = 1;
   objs[18].cull = false;
@@ -601,9 +600,9 @@ SceneDesc gyar02() {
   for (int i = 0; i < 8; i++) {
     double x = -20 + (i % 4) * 13.3, y = i < 4 ? -10 : 10;
     objs[21 + i] = object("column " + std::to_string(i + 1), m_rust, v3(x, y, 5));
-    i_beam(objs[21 + i].mesh, v3(x, y, 0), v3(x, y, H), v3(0, 1, 0), 1.0, 1.0, 2);
+    i_beam(objs[21 + i].mesh, v3(x, y, 0), v3(x, y, H), v3(0, 1, 0), 1.0, 1.0, 2, false);
     bevel_box(objs[21 + i].mesh, v3(x - 0.8, y - 0.8, 0), v3(x + 0.8, y + 0.8, 0.6), 0.08, 2, 2, false);
-    bolt_ring(objs[21 + i].mesh, v3(x, y, 0.6), v3(0, 0, 1), 0.95, 4, 0.05, 0.06, 1);
+    bolt_ring(objs[21 + i].mesh, v3(x, y, 0.6), v3(0, 0, 1), 0.95, 2, 0.05, 0.06, 1);
   }
   // 29..36 lamp housings, 37..44 their glows
   for (int i = 0; i < 8; i++) {
@@ -618,7 +617,7 @@ SceneDesc gyar02() {
   for (int i = 0; i < 8; i++) {
     double x = -21 + i * 6, y = (i % 2) ? 15.5 : -15.5;
     if (i % 3 == 0) {
-      objs[45 + i] = object("drums " + std::to_string(i + 1), m_chrome, v3(x, y, 1));
+      objs[45 + i] = object("drums " + std::to_string(i + 1), m_steel, v3(x, y, 1));
       drum(objs[45 + i].mesh, v3(x - 0.8, y, 0), 0.6, 1.8, 1.5);
       drum(objs[45 + i].mesh, v3(x + 0.7, y + 0.3, 0), 0.6, 1.8, 1.5);
     } else {
@@ -630,16 +629,17 @@ SceneDesc gyar02() {
   // 53..56 tanks
   const double tank_xy[4][2] = {{-21, -12.5}, {21, -12.5}, {-21, 12.5}, {21, 12.5}};
   for (int i = 0; i < 4; i++) {
-    objs[53 + i] = object("tank " + std::to_string(i + 1), m_chrome, v3(tank_xy[i][0], tank_xy[i][1], 4));
-    tank(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), 2.4, 7.2, 16, 3);
+    objs[53 + i] = object("tank " + std::to_string(i + 1), m_steel, v3(tank_xy[i][0], tank_xy[i][1], 4));
+    tank(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), 2.4, 7.2, 12, 3);
   }
   objs[57] = object("control desk", m_panel);
   bevel_box(objs[57].mesh, v3(-4, 9, 0), v3(4, 10.5, 1.8), 0.1, 2, 2, false);
   // 58: a travelling crane over the stations
   objs[58] = object("crane", m_hazard, v3(0, 0, 12));
-  for (int g = -1; g <= 1; g += 2) i_beam(objs[58].mesh, v3(g * 0.6, -Y, 12.9), v3(g * 0.6, Y, 12.9), v3(0, 0, 1), 0.8, 0.5, 2);
+  for (int g = -1; g <= 1; g += 2)
+    i_beam(objs[58].mesh, v3(g * 0.6, -Y, 12.9), v3(g * 0.6, Y, 12.9), v3(0, 0, 1), 0.8, 0.5, 2, false);
   bevel_box(objs[58].mesh, v3(-0.8, -1.2, 11.0), v3(0.8, 1.2, 12.5), 0.1, 1.5);
-  round_cylinder(objs[58].mesh, v3(-0.9, 0, 11.6), v3(1.8, 0, 0), 0.4, 0.05, 14, 1);
+  round_cylinder(objs[58].mesh, v3(-0.9, 0, 11.6), v3(1.8, 0, 0), 0.4, 0.05, 10, 1);
   for (int c = -1; c <= 1; c += 2) tube(objs[58].mesh, {v3(c * 0.12, 0, 6.5), v3(c * 0.12, 0, 11.2)}, 0.04, 5, 1);
   objs[58].poskeys = {key(0, v3(-16, 0, 0)), key(500, v3(16, 0, 0)), key(1000, v3(-16, 0, 0))};
   objs[59] = object("crane hook", m_steel, v3(0, 0, 6));
@@ -652,7 +652,7 @@ SceneDesc gyar02() {
       hook.push_back(v3(0.35 * sin(a), 0, 5.2 + 0.35 * cos(a)));
     }
     hook.insert(hook.begin(), v3(0, 0, 5.8));
-    tube(objs[59].mesh, hook, 0.09, 8, 1, true);
+    tube(objs[59].mesh, hook, 0.09, 6, 1, true);
   }
   objs[59].poskeys = {key(0, v3(-16, 0, 0)), key(500, v3(16, 0, 0)), key(1000, v3(-16, 0, 0))};
   objs[60] = object("hazard floor marks", m_hazard);
@@ -703,11 +703,11 @@ SceneDesc gyar02() {
     // two narrow shafts: on a software rasteriser an additive quad costs its whole area on screen
     for (int i = 0; i < 2; i++) {
       double x = -6 + i * 14;
-      light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 1.8);
+      light_shaft(o.mesh, v3(x, -Y + 0.5, 11.8), v3(x - 2, -Y + 13, 0.2), 1.5);
     }
     add_object(s, o);
     Obj d = glow_object("dust", m_dust);
-    dust_motes(d.mesh, v3(-20, -Y + 2, 1), v3(20, 6, 11), 60, 22);
+    dust_motes(d.mesh, v3(-20, -Y + 2, 1), v3(20, 6, 11), 28, 22);
     d.poskeys = {key(0, v3(0, 0, 0)), key(500, v3(0.4, 0.3, 0.5)), key(1000, v3(0, 0, 0))};
     add_object(s, d);
   }
@@ -833,12 +833,13 @@ SceneDesc robot() {
   };
   {
     Obj& o = add("platform", m_dark, v3(0, 0, 0));
-    lathe(o.mesh, v3(0, 0, -0.6), v3(0, 0, 1), {{0, 0}, {3.2, 0}, {3.2, 0}, {3.2, 0.5}, {3.12, 0.58}, {3.0, 0.6}, {0, 0.6}}, 32, 2);
-    bolt_ring(o.mesh, v3(0, 0, 0), v3(0, 0, 1), 2.85, 16, 0.06, 0.05, 1);
+    // open underneath: the camera never looks from below the platform
+    lathe(o.mesh, v3(0, 0, -0.6), v3(0, 0, 1), {{3.2, 0}, {3.2, 0.5}, {3.12, 0.58}, {3.0, 0.6}, {0, 0.6}}, 20, 2);
+    bolt_ring(o.mesh, v3(0, 0, 0), v3(0, 0, 1), 2.85, 8, 0.06, 0.05, 1);
   }
   {
     Obj& o = add("platform ring", m_hazard, v3(0, 0, 0));
-    lathe(o.mesh, v3(0, 0, -0.61), v3(0, 0, 1), {{3.3, 0}, {3.35, 0.04}, {3.35, 0.46}, {3.3, 0.5}}, 32, 1.2);
+    lathe(o.mesh, v3(0, 0, -0.61), v3(0, 0, 1), {{3.3, 0}, {3.35, 0.04}, {3.35, 0.46}, {3.3, 0.5}}, 20, 1.2);
   }
   {
     Obj& o = add("legs", m_body, v3(0, 0, 1));
@@ -849,7 +850,7 @@ SceneDesc robot() {
   }
   {
     Obj& o = add("hips", m_chrome, v3(0, 0, 2.4));
-    round_cylinder(o.mesh, v3(-1.1, 0, 2.4), v3(2.2, 0, 0), 0.45, 0.08, 18, 1);
+    round_cylinder(o.mesh, v3(-1.1, 0, 2.4), v3(2.2, 0, 0), 0.45, 0.08, 12, 1);
   }
   // the upper body breathes: a small rise and fall
   std::vector<_QVX_KEYVECTOR> breathe;
@@ -858,7 +859,7 @@ SceneDesc robot() {
     Obj& o = add("torso", m_body, v3(0, 0, 3.6));
     bevel_box(o.mesh, v3(-1.3, -0.75, 2.7), v3(1.3, 0.75, 4.7), 0.2, 1.5);
     bevel_box(o.mesh, v3(-1.6, -0.85, 4.2), v3(1.6, 0.85, 4.9), 0.16, 1.5);
-    bolt_row(o.mesh, v3(-1.3, -0.85, 4.55), v3(1.3, -0.85, 4.55), 6, v3(0, -1, 0), 0.04, 0.03, 1);
+    bolt_row(o.mesh, v3(-1.3, -0.85, 4.55), v3(1.3, -0.85, 4.55), 4, v3(0, -1, 0), 0.04, 0.03, 1);
     o.poskeys = breathe;
   }
   {
@@ -891,7 +892,7 @@ SceneDesc robot() {
   {
     // the left arm lifts and lowers its gripper in slow strokes
     Obj& o = add("left arm", m_chrome, v3(-1.9, 0, 4.4));
-    round_cylinder(o.mesh, v3(-1.6, 0, 4.5), v3(-0.6, 0, 0), 0.4, 0.06, 16, 1);
+    round_cylinder(o.mesh, v3(-1.6, 0, 4.5), v3(-0.6, 0, 0), 0.4, 0.06, 10, 1);
     bevel_box(o.mesh, v3(-2.4, -0.3, 2.6), v3(-1.9, 0.3, 4.6), 0.1, 1.2);
     bevel_box(o.mesh, v3(-2.5, -0.6, 2.2), v3(-1.8, 0.1, 2.6), 0.06, 1.2);
     o.poskeys = {key(0, v3(0, 0, 0)), key(150, v3(0, -0.3, 0.7)), key(300, v3(0, 0, 0)), key(450, v3(0, -0.3, 0.7)),
@@ -900,14 +901,14 @@ SceneDesc robot() {
   {
     // the right arm holds the torch at the work piece
     Obj& o = add("right arm", m_chrome, v3(1.9, 0, 4.4));
-    round_cylinder(o.mesh, v3(1.6, 0, 4.5), v3(0.6, 0, 0), 0.4, 0.06, 16, 1);
+    round_cylinder(o.mesh, v3(1.6, 0, 4.5), v3(0.6, 0, 0), 0.4, 0.06, 10, 1);
     Mesh arm;
     bevel_box(arm, v3(1.9, -0.3, 2.8), v3(2.4, 0.3, 4.6), 0.1, 1.2);
     rotate(arm, v3(2.15, 0, 4.5), v3(1, 0, 0), -35);
     o.mesh.append(arm);
-    round_cylinder(o.mesh, v3(2.15, -1.0, 3.0), v3(0, -0.9, -0.4), 0.12, 0.03, 10, 0.5);
+    round_cylinder(o.mesh, v3(2.15, -1.0, 3.0), v3(0, -0.9, -0.4), 0.12, 0.03, 8, 0.5);
     // the torch's hose, looping from the shoulder to the torch
-    tube(o.mesh, rounded_path({v3(2.3, 0.4, 4.6), v3(2.7, 0.2, 3.6), v3(2.5, -0.9, 3.2), v3(2.2, -1.1, 3.0)}, 0.3, 4), 0.05, 6, 0.5);
+    tube(o.mesh, rounded_path({v3(2.3, 0.4, 4.6), v3(2.7, 0.2, 3.6), v3(2.5, -0.9, 3.2), v3(2.2, -1.1, 3.0)}, 0.3, 3), 0.05, 5, 0.5);
   }
   {
     Obj& o = add("work stand", m_dark, v3(2.2, -2.4, 1.5));
@@ -936,7 +937,7 @@ SceneDesc robot() {
     Obj& o = add(i ? "steam right" : "steam left", m_hidden, v3(i ? 1.2 : -1.2, 0.3, 5.45));
     o.visible = false;
     box(o.mesh, o.pos - v3(0.03, 0.03, 0.03), o.pos + v3(0.03, 0.03, 0.03), 1);
-    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.03, 0.03, 0.012), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 2, 0.9);
+    o.particle = emitter("steam.png", v3(0, 0.005, 0.03), v3(0.03, 0.03, 0.012), v3(0.5, 0.52, 0.55), 1 | 8, 1.0, 0.012, 1, 0.9);
   }
 
   s.lights = {
@@ -973,7 +974,7 @@ SceneDesc gyar03() {
   s.fov = 1.05;
   s.cam_near = 0.3;
   s.cam_far = 200;
-  s.draw_distance = 55;
+  s.draw_distance = 40;
   s.fog_start = 12;
   s.fog_end = 75;
   s.fog_r = 0.13;
@@ -993,17 +994,17 @@ SceneDesc gyar03() {
   const double X = 70, Y = 12, H = 14;
   {
     Obj o = object("floor", m_floor);
-    grid(o.mesh, v3(-X, 2.2, 0), v3(2 * X, 0, 0), v3(0, Y - 2.2, 0), 20, 3, 3);
-    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, Y - 2.2, 0), 20, 3, 3);
+    grid(o.mesh, v3(-X, 2.2, 0), v3(2 * X, 0, 0), v3(0, Y - 2.2, 0), 7, 1, 3);
+    grid(o.mesh, v3(-X, -Y, 0), v3(2 * X, 0, 0), v3(0, Y - 2.2, 0), 7, 1, 3);
     add_object(s, o);
   }
   {
     Obj o = object("walls", m_brick);
-    grid(o.mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 3, 20, 5);
-    grid(o.mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 3, 20, 5);
-    grid(o.mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 3, 4, 5);
-    grid(o.mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 3, 4, 5);
-    grid(o.mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 3, 20, 5);
+    grid(o.mesh, v3(-X, -Y, 0), v3(0, 0, H), v3(2 * X, 0, 0), 1, 7, 5);
+    grid(o.mesh, v3(X, Y, 0), v3(0, 0, H), v3(-2 * X, 0, 0), 1, 7, 5);
+    grid(o.mesh, v3(X, -Y, 0), v3(0, 0, H), v3(0, 2 * Y, 0), 1, 2, 5);
+    grid(o.mesh, v3(-X, Y, 0), v3(0, 0, H), v3(0, -2 * Y, 0), 1, 2, 5);
+    grid(o.mesh, v3(-X, -Y, H), v3(0, 2 * Y, 0), v3(2 * X, 0, 0), 1, 7, 5);
     add_object(s, o);
   }
   {
@@ -1062,9 +1063,9 @@ SceneDesc gyar03() {
     Obj o = object("ladle " + std::to_string(i + 1), m_rust, v3(x, 0, 8));
     // a crucible with a thick rim, a bail over it and chains up to the trolley
     lathe(o.mesh, v3(x, 0, 5.2), v3(0, 0, 1),
-          {{0, 0}, {0.9, 0}, {1.3, 0.4}, {1.5, 1.3}, {1.55, 2.0}, {1.68, 2.1}, {1.68, 2.25}, {1.4, 2.25}, {0, 2.15}}, 18, 2);
+          {{0, 0}, {0.9, 0}, {1.3, 0.4}, {1.5, 1.3}, {1.55, 2.0}, {1.68, 2.1}, {1.68, 2.25}, {1.4, 2.25}, {0, 2.15}}, 12, 2);
     tube(o.mesh, rounded_path({v3(x, -1.62, 6.6), v3(x, -1.62, 8.2), v3(x, 1.62, 8.2), v3(x, 1.62, 6.6)}, 0.4, 3), 0.09, 6, 1);
-    chain(o.mesh, {v3(x, 0, 8.3), v3(x, 0, 10.0)}, 0.34, 0.04, 3, 6, 1);
+    chain(o.mesh, {v3(x, 0, 8.3), v3(x, 0, 10.0)}, 0.42, 0.04, 3, 5, 1);
     bevel_box(o.mesh, v3(x - 0.6, -0.4, 10.0), v3(x + 0.6, 0.4, 10.3), 0.05, 1);
     o.poskeys = {key(0, v3(0, 0, 0)), key(1000, v3(35, 0, 0))};
     add_object(s, o);
@@ -1076,12 +1077,12 @@ SceneDesc gyar03() {
     bevel_box(base.mesh, v3(x - 1.2, y - 1.2, 0), v3(x + 1.2, y + 1.2, 1.8), 0.12, 1.5, 2, false);
     bevel_box(base.mesh, v3(x - 1.0, y - 0.2, 1.8), v3(x - 0.7, y + 0.2, 5.5), 0.05, 1.5);
     bevel_box(base.mesh, v3(x + 0.7, y - 0.2, 1.8), v3(x + 1.0, y + 0.2, 5.5), 0.05, 1.5);
-    bolt_ring(base.mesh, v3(x, y, 1.8), v3(0, 0, 1), 0.6, 6, 0.05, 0.05, 1);
+    bolt_ring(base.mesh, v3(x, y, 1.8), v3(0, 0, 1), 0.6, 4, 0.05, 0.05, 1);
     // the outlet pipe into the channel
-    tube(base.mesh, rounded_path({v3(x, y, 0.9), v3(x, y * 0.7, 0.9), v3(x, y * 0.45, 0.4)}, 0.3, 3), 0.18, 8, 1);
+    tube(base.mesh, rounded_path({v3(x, y, 0.9), v3(x, y * 0.7, 0.9), v3(x, y * 0.45, 0.4)}, 0.3, 3), 0.18, 6, 1);
     add_object(s, base);
     Obj rod = object("pump rod " + std::to_string(i + 1), m_chrome, v3(x, y, 3));
-    round_cylinder(rod.mesh, v3(x, y, 1.8), v3(0, 0, 3.2), 0.35, 0.05, 14, 1);
+    round_cylinder(rod.mesh, v3(x, y, 1.8), v3(0, 0, 3.2), 0.35, 0.05, 10, 1);
     bevel_box(rod.mesh, v3(x - 0.9, y - 0.3, 5.0), v3(x + 0.9, y + 0.3, 5.4), 0.06, 1);
     for (int f = 0; f <= 1000; f += 4) rod.poskeys.push_back(key(f, v3(0, 0, ((f / 4 + i) % 2) ? 1.3 : 0.0)));
     add_object(s, rod);
@@ -1092,16 +1093,16 @@ SceneDesc gyar03() {
       double x = i * 11.0 + 2.5;
       Obj o = object("chains " + std::to_string(i + 7), m_steel, v3(x, 0, 9));
       o.lod = 1;
-      chain(o.mesh, {v3(x, (i % 2 ? 6.0 : -6.0), 13.2), v3(x, (i % 2 ? 6.0 : -6.0), 10.4)}, 0.4, 0.05, 3, 6, 1);
+      chain(o.mesh, {v3(x, (i % 2 ? 6.0 : -6.0), 13.2), v3(x, (i % 2 ? 6.0 : -6.0), 10.4)}, 0.5, 0.05, 3, 5, 1);
       // a cable sagging from arch to arch
       tube(o.mesh, catenary(v3(x - 2.5, 6.5, 12.2), v3(x + 8.5, 6.5, 12.2), 1.3, 8), 0.05, 4, 1);
       add_object(s, o);
     }
   }
   {
-    Obj o = object("pipes", m_chrome);
-    pipe_run(o.mesh, {v3(-X, Y - 1.6, 8.5), v3(X, Y - 1.6, 8.5)}, 0.5, 14, 2);
-    pipe_run(o.mesh, {v3(-X, -Y + 1.6, 9.2), v3(X, -Y + 1.6, 9.2)}, 0.4, 14, 2);
+    Obj o = object("pipes", m_steel);  // static: no reflection pass, which draws it all twice
+    pipe_run(o.mesh, {v3(-X, Y - 1.6, 8.5), v3(X, Y - 1.6, 8.5)}, 0.5, 28, 2);
+    pipe_run(o.mesh, {v3(-X, -Y + 1.6, 9.2), v3(X, -Y + 1.6, 9.2)}, 0.4, 28, 2);
     add_object(s, o);
   }
 

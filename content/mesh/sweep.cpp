@@ -220,7 +220,7 @@ std::vector<std::array<int, 3>> triangulate(const std::vector<std::pair<double, 
 }  // namespace
 
 void extrude(Mesh& m, V3 origin, V3 ex, V3 ey, const std::vector<std::pair<double, double>>& outline, V3 depth,
-             double tile) {
+             double tile, bool caps) {
   const int n = static_cast<int>(outline.size());
   if (n < 3) return;
   auto at = [&](int i) { return origin + ex * outline[i].first + ey * outline[i].second; };
@@ -245,6 +245,7 @@ void extrude(Mesh& m, V3 origin, V3 ex, V3 ey, const std::vector<std::pair<doubl
     m.f.push_back({base, base + 2, base + 3});
     around += l;
   }
+  if (!caps) return;
   // the caps: the front faces against DEPTH, the back along it
   std::vector<std::array<int, 3>> tris = triangulate(outline);
   V3 front = unit(depth) * -1.0;
