@@ -43,11 +43,11 @@ _QVX_MATERIAL glow_material(const std::string& name, const std::string& tex, V3 
 
 // The factory's surfaces, by their material names: each hall adds the ones it uses, in its own order,
 // so a surface looks the same wherever it appears.
-//   chrome: a lit steel surface with a sphere-mapped reflection laid over it.
-//   floor: plain lit steel plate. A floor is seen at grazing angles almost everywhere, and the engine
-//     filters every textured surface with the driver's highest anisotropy, which on a software
-//     rasteriser costs a large share of the frame there; the lights' gradients across the finely
-//     divided plate and the hazard marks give it its structure.
+//   chrome: a lit steel surface with a sphere-mapped reflection laid over it. The reflection is a
+//     second pass over every triangle, so the halls keep it for the parts that move.
+//   floor: plain steel plate. The baker lays the tread-plate texture and the hall's light into its
+//     page, so a floor (like the walls and ceilings) needs only a few large cells: the light varies
+//     across the texture, not between vertices.
 //   glass: unlit, blended, tested against depth.
 //   grating: holes by alpha test.
 //   emitter: the invisible surface of a particle emitter's object.
@@ -155,15 +155,17 @@ void drum(Mesh& m, V3 base, double r, double h, double tile) {
         10, tile);
 }
 
-// A standing tank with a domed top, two bands around it and a bolted manhole on the dome.
-void tank(Mesh& m, V3 base, double r, double h, int seg, double tile) {
+// A standing tank with a domed top, two bands around it and, with HATCH, a bolted manhole on the dome
+// (for tanks that a camera sees close from above).
+void tank(Mesh& m, V3 base, double r, double h, int seg, double tile, bool hatch = true) {
   lathe(m, base, v3(0, 0, 1),
         {{r, 0}, {r, h - 0.35 * r}, {r * 0.93, h - 0.12 * r}, {r * 0.72, h}, {r * 0.38, h + 0.12 * r}, {0, h + 0.14 * r}},
         seg, tile);
   lathe(m, base + v3(0, 0, 0.45 * h), v3(0, 0, 1), {{r, -0.12}, {r * 1.03, -0.1}, {r * 1.03, 0.1}, {r, 0.12}}, seg, tile);
-  V3 hatch = base + v3(0, 0, h + 0.12 * r);
-  round_cylinder(m, hatch - v3(0, 0, 0.15), v3(0, 0, 0.3), 0.28 * r, 0.04, 8, tile);
-  bolt_ring(m, hatch + v3(0, 0, 0.15), v3(0, 0, 1), 0.22 * r, 4, 0.03, 0.03, tile);
+  if (!hatch) return;
+  V3 top = base + v3(0, 0, h + 0.12 * r);
+  round_cylinder(m, top - v3(0, 0, 0.15), v3(0, 0, 0.3), 0.28 * r, 0.04, 8, tile);
+  bolt_ring(m, top + v3(0, 0, 0.15), v3(0, 0, 1), 0.22 * r, 4, 0.03, 0.03, tile);
 }
 
 // A straight pipe run along POINTS with elbows at the corners and a flange every FLANGE metres.
@@ -299,7 +301,7 @@ SceneDesc gyar01() {
   {
     Obj o = object("press frames", m_hazard);
     for (double px : press_x) {
-      // four posts on foot plates, the crown across them with its cylinder, the cylinder bolted down
+      // four posts on foot plates, the crown across them with its cylinder
       for (int sx = -1; sx <= 1; sx += 2)
         for (int sy = -1; sy <= 1; sy += 2) {
           V3 c = v3(px + sx * 1.9, sy * 2.25, 0);
@@ -308,7 +310,6 @@ SceneDesc gyar01() {
         }
       bevel_box(o.mesh, v3(px - 2.4, -2.8, 8.5), v3(px + 2.4, 2.8, 9.8), 0.15, 2);
       lathe(o.mesh, v3(px, 0, 9.8), v3(0, 0, 1), {{1.0, 0}, {1.0, 1.3}, {0.9, 1.4}, {0, 1.4}}, 12, 2);
-      bolt_ring(o.mesh, v3(px, 0, 11.2), v3(0, 0, 1), 0.7, 4, 0.05, 0.05, 1);
     }
     add_object(s, o);
   }
@@ -358,9 +359,10 @@ SceneDesc gyar01() {
   }
   {
     Obj o = object("tanks", m_steel);
-    tank(o.mesh, v3(-25, -14, 0), 3.0, 8, 12, 3);
-    tank(o.mesh, v3(-25, 13, 0), 2.5, 6.2, 12, 3);
-    tank(o.mesh, v3(25, -14, 0), 2.8, 7.2, 12, 3);
+    // the camera stays below their domes
+    tank(o.mesh, v3(-25, -14, 0), 3.0, 8, 12, 3, false);
+    tank(o.mesh, v3(-25, 13, 0), 2.5, 6.2, 12, 3, false);
+    tank(o.mesh, v3(25, -14, 0), 2.8, 7.2, 12, 3, false);
     add_object(s, o);
   }
   {
@@ -630,7 +632,7 @@ SceneDesc gyar02() {
   const double tank_xy[4][2] = {{-21, -12.5}, {21, -12.5}, {-21, 12.5}, {21, 12.5}};
   for (int i = 0; i < 4; i++) {
     objs[53 + i] = object("tank " + std::to_string(i + 1), m_steel, v3(tank_xy[i][0], tank_xy[i][1], 4));
-    tank(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), 2.4, 7.2, 12, 3);
+    tank(objs[53 + i].mesh, v3(tank_xy[i][0], tank_xy[i][1], 0), 2.4, 7.2, 12, 3, false);
   }
   objs[57] = object("control desk", m_panel);
   bevel_box(objs[57].mesh, v3(-4, 9, 0), v3(4, 10.5, 1.8), 0.1, 2, 2, false);
@@ -974,7 +976,7 @@ SceneDesc gyar03() {
   s.fov = 1.05;
   s.cam_near = 0.3;
   s.cam_far = 200;
-  s.draw_distance = 40;
+  s.draw_distance = 35;
   s.fog_start = 12;
   s.fog_end = 75;
   s.fog_r = 0.13;
@@ -1063,7 +1065,7 @@ SceneDesc gyar03() {
     Obj o = object("ladle " + std::to_string(i + 1), m_rust, v3(x, 0, 8));
     // a crucible with a thick rim, a bail over it and chains up to the trolley
     lathe(o.mesh, v3(x, 0, 5.2), v3(0, 0, 1),
-          {{0, 0}, {0.9, 0}, {1.3, 0.4}, {1.5, 1.3}, {1.55, 2.0}, {1.68, 2.1}, {1.68, 2.25}, {1.4, 2.25}, {0, 2.15}}, 12, 2);
+          {{0, 0}, {0.9, 0}, {1.3, 0.4}, {1.5, 1.3}, {1.55, 2.0}, {1.68, 2.1}, {1.68, 2.25}, {1.4, 2.25}, {0, 2.15}}, 10, 2);
     tube(o.mesh, rounded_path({v3(x, -1.62, 6.6), v3(x, -1.62, 8.2), v3(x, 1.62, 8.2), v3(x, 1.62, 6.6)}, 0.4, 3), 0.09, 6, 1);
     chain(o.mesh, {v3(x, 0, 8.3), v3(x, 0, 10.0)}, 0.42, 0.04, 3, 5, 1);
     bevel_box(o.mesh, v3(x - 0.6, -0.4, 10.0), v3(x + 0.6, 0.4, 10.3), 0.05, 1);
@@ -1075,9 +1077,9 @@ SceneDesc gyar03() {
     double x = -50 + i * 20.0, y = (i % 2) ? 4.5 : -4.5;
     Obj base = object("pump " + std::to_string(i + 1), m_hazard, v3(x, y, 1));
     bevel_box(base.mesh, v3(x - 1.2, y - 1.2, 0), v3(x + 1.2, y + 1.2, 1.8), 0.12, 1.5, 2, false);
-    bevel_box(base.mesh, v3(x - 1.0, y - 0.2, 1.8), v3(x - 0.7, y + 0.2, 5.5), 0.05, 1.5);
-    bevel_box(base.mesh, v3(x + 0.7, y - 0.2, 1.8), v3(x + 1.0, y + 0.2, 5.5), 0.05, 1.5);
-    bolt_ring(base.mesh, v3(x, y, 1.8), v3(0, 0, 1), 0.6, 4, 0.05, 0.05, 1);
+    box(base.mesh, v3(x - 1.0, y - 0.2, 1.8), v3(x - 0.7, y + 0.2, 5.5), 1.5);
+    box(base.mesh, v3(x + 0.7, y - 0.2, 1.8), v3(x + 1.0, y + 0.2, 5.5), 1.5);
+    bolt_ring(base.mesh, v3(x, y, 1.8), v3(0, 0, 1), 0.6, 3, 0.05, 0.05, 1);
     // the outlet pipe into the channel
     tube(base.mesh, rounded_path({v3(x, y, 0.9), v3(x, y * 0.7, 0.9), v3(x, y * 0.45, 0.4)}, 0.3, 3), 0.18, 6, 1);
     add_object(s, base);
