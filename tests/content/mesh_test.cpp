@@ -174,6 +174,12 @@ TEST(MeshToolkit, ExtrusionsOfConcaveOutlinesAreClosed) {
     if (fabs(n.y) > 0.99 * content::len(n)) cap_area += content::len(n) / 2;
   }
   EXPECT_NEAR(cap_area, 2 * (2 * 0.2 + 0.2 * 0.8), 1e-9);
+  // without caps: the same sides, open at both ends
+  Mesh open;
+  content::extrude(open, v3(0, 0, 0), v3(1, 0, 0), v3(0, 0, 1), ibeam, v3(0, -3, 0), 1.0, false);
+  expect_consistent(open);
+  EXPECT_EQ(open.f.size(), 2 * ibeam.size());
+  for (int f = 0; f < static_cast<int>(open.f.size()); f++) EXPECT_NEAR(face_normal(open, f).y, 0, 1e-12);
 }
 
 TEST(MeshToolkit, CablesHangInACatenaryAndChainsAreLinks) {
