@@ -187,12 +187,14 @@ Canvas outro_bg(const Canvas& bg, const Canvas& big, const Canvas& small) {
     const Canvas& image;
     double x, y, size, degrees, strength;
   } gears[2] = {{big, 820, 300, 760, 100, 45 / 255.0}, {small, 210, 560, 420, -165, 35 / 255.0}};
-  const int n = 1024;
+  // as large as the title's background: a larger picture, shrunk onto the screen without mipmaps,
+  // costs more to read on a software rasteriser than this one stretched
+  const int n = bg.w;
   Canvas im(n, n);
   for (int y = 0; y < n; y++)
     for (int x = 0; x < n; x++) {
       const double u = (x + 0.5) / n, v = (y + 0.5) / n;
-      tex::Rgb c = bg.sample(u, v);
+      tex::Rgb c = bg.get(x, y);
       const double sx = u * 1024, sy = 768 - v * 768;
       for (const Gear& g : gears) {
         // the screen point in the gear's own frame: turned back by its rotation about its centre
