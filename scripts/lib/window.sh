@@ -15,10 +15,14 @@ within() {
 # windows come and go while a program starts: every search is tried again rather than trusted once.
 window_id() { xdotool search --onlyvisible --name '^vyr$' 2>/dev/null | head -1; }
 window_shown() { [ -n "$(window_id)" ]; }
-# Whether FILE has the line LINE (log_has LINE FILE), CR LF or LF.
+# Whether FILE has the line LINE (log_has LINE FILE), CR LF or LF. grep reads all its input (no -q):
+# with pipefail, a grep that quits at the first match can make tr die of a broken pipe and the match
+# count as a miss.
 log_has() { tr -d '\r' <"$2" | grep -xF "$1" >/dev/null; }
-# Sends Escape to the demo's window until the key went out, then releases it in every case (the window
-# closes on the press, and a key left down repeats into the next program's window on the display).
+# Sends Escape to the demo's window until the key went out (without a window manager the focus change
+# is not always confirmed at once). The window closes on the press, and xdotool can end on the X error
+# that follows before it releases the key: the key is released afterwards in every case, or it stays
+# down on the display (which is not reset between programs) and repeats into the next program's window.
 press_escape() {
   local sent=1
   for _ in 1 2 3 4 5; do
@@ -32,17 +36,21 @@ press_escape() {
   return $sent
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-# Grabs the demo's window (else the whole screen) into the PPM file FILE.
+# Grabs the demo's window into the PPM file FILE, trying three times; says why when it fails. If the
+# window itself cannot be grabbed, the whole screen is, where the demo is the only thing shown.
 grab() {
   local file=$1 wid
   for _ in 1 2 3; do
     wid=$(window_id)
-    if [ -n "$wid" ] && xwd -silent -id "$wid" 2>/dev/null | xwdtopnm >"$file" 2>/dev/null; then
+    if [ -n "$wid" ] && xwd -silent -id "$wid" 2>"$file.err" | xwdtopnm >"$file" 2>>"$file.err"; then
+      rm -f "$file.err"
       return 0
     fi
     sleep 0.3
   done
-  xwd -silent -root 2>/dev/null | xwdtopnm >"$file" 2>/dev/null
+  echo "grab of the window ${wid:-(none found)} failed: $(head -c 300 "$file.err" | tr '\n' ' ')"
+  echo "grabbing the whole screen instead"
+  xwd -silent -root 2>>"$file.err" | xwdtopnm >"$file" 2>>"$file.err"
 }
 # A grabbed frame shows a picture: more than a handful of colours.
 picture() { [ -s "$1" ] && [ "$(ppmhist -noheader "$1" | wc -l)" -gt 8 ]; }
