@@ -147,7 +147,7 @@ TEST(PlayerSeek, ClockAndMusicTogether) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   fixture_start_base();
   ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
-  ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
+  ASSERT_EQ(MUSICADDFILE(demo_music_file), 0);
   play_start(0, false);
   ASSERT_NE(MUSICSTREAM, 0u);
   const int32_t buffer_ms = 1024 * 1000 / 44100 + 1;
@@ -188,7 +188,7 @@ void start_paused_player() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   fixture_start_base();
   ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
-  ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
+  ASSERT_EQ(MUSICADDFILE(demo_music_file), 0);
   play_start(0, false);
   ASSERT_NE(MUSICSTREAM, 0u);
   play_pause(true);
