@@ -93,7 +93,9 @@ TEST(Music, KicksFallOnTheThreeBeatGrids) {
 
   // Every beat of every grid has its kick within 10 ms, and no kick sounds between the beats, nor in
   // the calm part under the credits.
-  for (const std::string& fault : kicks_off_the_beats(kick_onsets(d.mono, d.rate), 0, 10837 - 20, 127190, 10.0))
+  const std::vector<beat_grid> grids = sequence_beat_grids();
+  for (const std::string& fault :
+       kicks_off_the_beats(kick_onsets(d.mono, d.rate), 0, grids.front().start - 20, grids.back().end, 10.0))
     ADD_FAILURE() << fault;
 }
 
