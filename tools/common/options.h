@@ -28,5 +28,5 @@ std::string tool_expected(const std::string& option, const std::string& what, co
 std::string tool_seconds_expected(const std::string& option);
 std::string tool_ms_expected(const std::string& option);
 std::string tool_range_expected(const std::string& option);
-// What the usage texts say of a time in seconds: "0 to 129".
+// What the usage texts say of a time in seconds: "0 to " and the length in whole seconds.
 std::string tool_seconds_span();
