@@ -5,14 +5,13 @@
 // dialog: a missing module is one line on standard error and exit code 1. Exit codes: 0 done, 1 failed
 // while running (no run tree, a picture not saved), 2 bad command line, 130 interrupted (Ctrl-C, TERM,
 // HUP; the pictures saved until then are complete). It starts the system as the demo does (loading every
-// scene, camera and overlay), then for each time draws the few frames before it (so
-// particles and frame copies build up as in the running demo), draws the frame at that time and saves
-// it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
+// scene, camera and overlay), then for each time prepares the frame as every tool does
+// (demo/prepare.h: particles and the frame copy as in the running demo), draws the frame at that time
+// and saves it as <output directory>/shot_<time>.png. It also prints how long the preparation and the
+// frame took.
 // VYR_SHOT_PROFILE=<time> prints what each object of a segment's scene costs, VYR_SHOT_STEPS=<time> what
 // each step of a segment 3 or 4 frame costs, both in processor time.
 // VYR_SHOT_LAYERS=<time> what each layer of the overlays of that time's segment costs, drawn alone.
-// VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
-// a memory checker).
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,6 +36,7 @@
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
+#include "demo/prepare.h"
 #include "demo/segment_values.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
@@ -289,14 +289,12 @@ int main(int argc, char** argv) {
     fflush(stdout);
   }
 
-  const int before = getenv("VYR_SHOT_BEFORE") ? std::max(0, atoi(getenv("VYR_SHOT_BEFORE"))) : 15;
   for (int t : times) {
     if (g_drawing == 2) break;
-    // the frames just before, 20 ms apart, as the running demo would have drawn them
-    for (int k = before; k >= 1; k--) {
-      DRAWSEGMENT(std::max(0, t - 20 * k));
-      FLIPANDPUMP();
-    }
+    const double p0 = now_ms();
+    demo_prepare_frame(t);
+    glFinish();
+    const double prepared = now_ms() - p0;
     // wall time, and the processor time of the whole process (all rasteriser threads), which does not
     // depend on what else the machine is doing
     double t0 = now_ms(), c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
@@ -305,7 +303,8 @@ int main(int argc, char** argv) {
     double dt = now_ms() - t0, dc = now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
     std::string path = out + "/shot_" + std::to_string(t) + ".png";
     if (!save_png(path)) status = 1;
-    printf("%d ms: drawn in %.2f ms (processor %.2f ms) -> %s\n", t, dt, dc, path.c_str());
+    printf("%d ms: drawn in %.2f ms (processor %.2f ms), prepared in %.2f ms -> %s\n", t, dt, dc, prepared,
+           path.c_str());
     fflush(stdout);
     FLIPANDPUMP();
   }

@@ -6,8 +6,9 @@
 //                   demo's own.
 //   --start MS      the same from MS milliseconds on (index.html?t=SECONDS), music moved to the same
 //                   place, as vyr-play --start does.
-//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the 15 frames before
-//                   it 20 ms apart, then that frame), shown, and the page told (document.title).
+//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the frame prepared
+//                   as every tool prepares a time, demo/prepare.h), shown, and the page told
+//                   (document.title).
 #include <bass.h>
 #include <bass_layer.h>
 #include <emscripten/emscripten.h>
@@ -19,6 +20,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "demo/frame_loop.h"
+#include "demo/prepare.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
@@ -40,12 +42,7 @@ void set_title(const char* text) {
 
 int draw_frame(int32_t t) {
   demo_startup();
-  // The frames just before, 20 ms apart, as the running demo would have drawn them (particles and
-  // frame copies build up), then the frame itself.
-  for (int k = 15; k >= 1; k--) {
-    DRAWSEGMENT(std::max(0, t - 20 * k));
-    FLIPANDPUMP();
-  }
+  demo_prepare_frame(t);
   DRAWSEGMENT(t);
   glFinish();
   FLIPANDPUMP();

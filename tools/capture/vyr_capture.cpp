@@ -15,6 +15,7 @@
 
 #include "Modules/Base/Base.h"
 #include "demo/frame_loop.h"
+#include "demo/prepare.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "sound/sound.h"
@@ -142,15 +143,10 @@ int main(int argc, char** argv) {
     end(2);
   }
 
-  // The frames of the second before the range are drawn and not kept, so particles have built up at
-  // the first frame as in the running demo.
-  const int preroll = (o.fps_num + o.fps_den - 1) / o.fps_den;
-  for (int k = preroll; k >= 1; --k) {
-    int32_t t = o.from_ms - static_cast<int32_t>(static_cast<int64_t>(k) * 1000 * o.fps_den / o.fps_num);
-    if (t < 0) continue;
-    view_bind_target();
-    DRAWSEGMENT(t);
-  }
+  // The first frame is prepared as every tool prepares a time (particles and the frame copy as in the
+  // running demo); the frames after it follow at the capture's rate.
+  view_bind_target();
+  demo_prepare_frame(o.from_ms);
 
   // This thread draws and reads back; the pipeline's thread converts, encodes and writes (the
   // encoder with threads of its own) a few pictures behind.

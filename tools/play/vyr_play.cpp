@@ -14,11 +14,11 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "demo/frame_loop.h"
-#include "demo/segments.h"
 #include "demo/startup.h"
 #include "sound/sound.h"
 #include "tools/play/keys.h"
 #include "tools/play/notes.h"
+#include "tools/play/picture.h"
 #include "tools/play/play.h"
 #include "tools/play/reload.h"
 #include "tools/play/timeline.h"
@@ -197,11 +197,10 @@ int main(int argc, char** argv) {
     }
 
     int32_t t = play_time();
-    // A paused picture is drawn once and then only shown again: every drawing moves the particles.
+    // A paused picture is drawn once and then only shown again.
     if (!play_paused() || !drawn) {
       const uint64_t begin = SDL_GetPerformanceCounter();
-      view_bind_target();
-      DRAWSEGMENT(t);
+      play_draw(t);
       // With the timeline on, the drawing's time counts until the GL has finished it.
       if (show_timeline) glFinish();
       meter.draw(static_cast<double>(SDL_GetPerformanceCounter() - begin) * 1000.0 /
