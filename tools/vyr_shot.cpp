@@ -7,7 +7,8 @@
 // HUP; the pictures saved until then are complete). It starts the system as the demo does (loading every
 // scene, camera and overlay), then for each time prepares the frame as every tool does
 // (demo/prepare.h: particles and the frame copy as in the running demo), draws the frame at that time
-// and saves it as <output directory>/shot_<time>.png. It also prints how long the preparation and the
+// into the 800x600 off-screen target the player and the capture draw into, and saves it as
+// <output directory>/shot_<time>.png. It also prints how long the preparation and the
 // frame took.
 // VYR_SHOT_PROFILE=<time> prints what each object of a segment's scene costs, VYR_SHOT_STEPS=<time> what
 // each step of a segment 3 or 4 frame costs, both in processor time.
@@ -48,6 +49,7 @@
 #include "ife/ife_load.h"
 #include "sound/sound.h"
 #include "tools/version.h"
+#include "tools/view/view.h"
 
 namespace {
 
@@ -74,12 +76,11 @@ double median_processor_ms(int runs, Setup setup, Draw draw) {
   return cost[runs / 2];
 }
 
+// The off-screen target's picture as a PNG file.
 bool save_png(const std::string& path) {
-  std::vector<unsigned char> px(800 * 600 * 3), flipped(800 * 600 * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-  for (int y = 0; y < 600; y++) std::copy(&px[(599 - y) * 2400], &px[(599 - y) * 2400] + 2400, &flipped[y * 2400]);
-  return stbi_write_png(path.c_str(), 800, 600, 3, flipped.data(), 2400) != 0;
+  std::vector<unsigned char> px(view_picture_bytes);
+  view_read_target(px.data());
+  return stbi_write_png(path.c_str(), view_width, view_height, 3, px.data(), view_width * 3) != 0;
 }
 
 bool is_dir(const std::string& path) {
@@ -163,6 +164,13 @@ int main(int argc, char** argv) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
   // The demo's own start-up: units, window, every scene, camera, particle pool and overlay.
   demo_startup();
+  // The pictures are drawn into the 800x600 off-screen target the player and the capture draw into, so
+  // that the same time gives the same bytes in every tool.
+  if (!view_make_target()) {
+    fprintf(stderr, "vyr_shot: no off-screen target (see the log)\n");
+    SOUNDDONE();
+    SYS_SYSEXIT(1);
+  }
   g_drawing = 1;
   // VYR_SHOT_ANISO=1 draws with the driver's largest anisotropic filtering even on a software
   // rasteriser, to see what it costs there.
@@ -292,6 +300,7 @@ int main(int argc, char** argv) {
   for (int t : times) {
     if (g_drawing == 2) break;
     const double p0 = now_ms();
+    view_bind_target();
     demo_prepare_frame(t);
     glFinish();
     const double prepared = now_ms() - p0;
