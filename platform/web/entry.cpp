@@ -66,6 +66,10 @@ EM_ASYNC_JS(int, web_wait_start, (), {
   // Everything that takes time happens before the start button is offered: loading, and the warm-up
   // drawing, after which the browser's GL has compiled the programs the sequence draws with.
   demo_startup();
+  // The first frame prepared as every tool prepares a time (as vyr-play --start does), before the
+  // button, so that the picture follows it at once; the canvas is cleared again, as after the warm-up.
+  demo_prepare_frame(start);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!web_wait_start()) {
     demo_shutdown();
     SYS_SYSEXIT(0);
