@@ -299,11 +299,11 @@ int main(int argc, char** argv) {
 
   for (int t : times) {
     if (g_drawing == 2) break;
-    const double p0 = now_ms();
+    const double p0 = now_ms(), pc0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
     view_bind_target();
     demo_prepare_frame(t);
     glFinish();
-    const double prepared = now_ms() - p0;
+    const double prepared = now_ms() - p0, prepared_processor = now_ms(CLOCK_PROCESS_CPUTIME_ID) - pc0;
     // wall time, and the processor time of the whole process (all rasteriser threads), which does not
     // depend on what else the machine is doing
     double t0 = now_ms(), c0 = now_ms(CLOCK_PROCESS_CPUTIME_ID);
@@ -312,8 +312,8 @@ int main(int argc, char** argv) {
     double dt = now_ms() - t0, dc = now_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
     std::string path = out + "/shot_" + std::to_string(t) + ".png";
     if (!save_png(path)) status = 1;
-    printf("%d ms: drawn in %.2f ms (processor %.2f ms), prepared in %.2f ms -> %s\n", t, dt, dc, prepared,
-           path.c_str());
+    printf("%d ms: drawn in %.2f ms (processor %.2f ms), prepared in %.2f ms (processor %.2f ms) -> %s\n", t, dt,
+           dc, prepared, prepared_processor, path.c_str());
     fflush(stdout);
     FLIPANDPUMP();
   }
