@@ -50,7 +50,6 @@ void apply_output() {
   output_on = want;
 }
 
-
 }  // namespace
 
 bool play_parse_args(int argc, const char* const* argv, play_options& o, std::string& error) {
