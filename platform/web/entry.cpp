@@ -6,8 +6,9 @@
 //                   demo's own.
 //   --start MS      the same from MS milliseconds on (index.html?t=SECONDS), music moved to the same
 //                   place, as vyr-play --start does.
-//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the 15 frames before
-//                   it 20 ms apart, then that frame), shown, and the page told (document.title).
+//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the frame prepared
+//                   as every tool prepares a time, demo/prepare.h), shown, and the page told
+//                   (document.title).
 #include <emscripten/emscripten.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "demo/frame_loop.h"
+#include "demo/prepare.h"
 #include "demo/segments.h"
 #include "demo/sequence.h"
 #include "demo/startup.h"
@@ -37,12 +39,7 @@ void set_title(const char* text) {
 
 int draw_frame(int32_t t) {
   demo_startup();
-  // The frames just before, 20 ms apart, as the running demo would have drawn them (particles and
-  // frame copies build up), then the frame itself.
-  for (int k = 15; k >= 1; k--) {
-    DRAWSEGMENT(std::max(0, t - 20 * k));
-    FLIPANDPUMP();
-  }
+  demo_prepare_frame(t);
   DRAWSEGMENT(t);
   glFinish();
   FLIPANDPUMP();
@@ -66,6 +63,10 @@ EM_ASYNC_JS(int, web_wait_start, (), {
   // Everything that takes time happens before the start button is offered: loading, and the warm-up
   // drawing, after which the browser's GL has compiled the programs the sequence draws with.
   demo_startup();
+  // The first frame prepared as every tool prepares a time (as vyr-play --start does), before the
+  // button, so that the picture follows it at once; the canvas is cleared again, as after the warm-up.
+  demo_prepare_frame(start);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!web_wait_start()) {
     demo_shutdown();
     SYS_SYSEXIT(0);

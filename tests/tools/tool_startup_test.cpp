@@ -51,7 +51,7 @@ std::string copy_program(const std::string& program, const std::string& dir) {
 // to where it was started.
 TEST(ToolStartup, VyrShotFindsTheRunTreeFromAnyDirectory) {
   const std::string dir = make_dir("shot_anywhere");
-  ChildResult r = run_child(VYR_SHOT_PROGRAM, {".", "5000"}, dir, {"VYR_BASEDIR=", "VYR_SHOT_BEFORE=1"}, 600);
+  ChildResult r = run_child(VYR_SHOT_PROGRAM, {".", "5000"}, dir, {"VYR_BASEDIR="}, 600);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(exists(dir + "/shot_5000.png")) << r.output;
 }

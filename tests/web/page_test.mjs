@@ -1,5 +1,6 @@
 // The browser build in headless Chromium (SwiftShader's WebGL), driven through playwright-core:
-//   1. ?frame=MS at a time of each segment against the native vyr_shot picture of that time (PSNR),
+//   1. ?frame=MS at a time of each segment and at times with particles and the frame copy against the
+//      native vyr_shot picture of that time (PSNR),
 //   2. the page before the start (poster, link preview tags, photosensitivity notice, licence), then
 //      played from its start button for 20 s: the first picture soon after the button and no long task
 //      after it, no console error, the audio context running, the music heard where the demo clock is,
@@ -29,6 +30,13 @@ export const SEQUENCE = JSON.parse(readFileSync(process.env.VYR_SEQUENCE_JSON ||
 // A time in each segment.
 export const SEGMENT_TIMES = SEQUENCE.sample_times_ms;
 const MIN_PSNR = 30;
+// Times where particles fly and the frame copy shows (sparks with the blur overlay and the wall
+// monitor, the robot's sparks and steam, a later burst): the page prepares them as every native tool
+// does, so its picture is vyr_shot's within the two GLs' difference.
+export const PICTURE_TIMES = [44000, 80000, 44900];
+const MIN_PICTURE_PSNR = 40;
+// Every time scripts/test-web makes a native picture of.
+export const SHOT_TIMES = [...new Set([...SEGMENT_TIMES, ...PICTURE_TIMES])];
 const PLAY_SECONDS = Number(process.env.VYR_WEB_PLAY_SECONDS || 20);
 
 // The flags headless Chromium needs on this machine, SwiftShader's WebGL among them. The compositor
@@ -111,7 +119,7 @@ function watchErrors(page) {
 async function frames(context, base, shotDir, outDir) {
   const page = await context.newPage();
   const errors = watchErrors(page);
-  for (const t of SEGMENT_TIMES) {
+  for (const t of SHOT_TIMES) {
     await page.goto(`${base}index.html?frame=${t}`);
     await page.waitForFunction(() => document.title.startsWith('frame-'), null, { timeout: 300000 });
     const title = await page.title();
@@ -123,7 +131,8 @@ async function frames(context, base, shotDir, outDir) {
     writeFileSync(join(outDir, `web_${t}.png`), shot);
     const native = readFileSync(join(shotDir, `shot_${t}.png`));
     const p = await psnr(page, shot, native);
-    check(p >= MIN_PSNR, `?frame=${t} against vyr_shot: PSNR ${p.toFixed(2)} dB (at least ${MIN_PSNR})`);
+    const least = PICTURE_TIMES.includes(t) ? MIN_PICTURE_PSNR : MIN_PSNR;
+    check(p >= least, `?frame=${t} against vyr_shot: PSNR ${p.toFixed(2)} dB (at least ${least})`);
   }
   check(errors.length === 0, `?frame pages: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();

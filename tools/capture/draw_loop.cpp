@@ -3,18 +3,14 @@
 
 #include <vector>
 
+#include "demo/prepare.h"
 #include "demo/segments.h"
 #include "tools/capture/readback.h"
 #include "tools/view/view.h"
 
-void capture_preroll(const capture_options& o) {
-  const int preroll = (o.fps_num + o.fps_den - 1) / o.fps_den;
-  for (int k = preroll; k >= 1; --k) {
-    int32_t t = o.from_ms - static_cast<int32_t>(static_cast<int64_t>(k) * 1000 * o.fps_den / o.fps_num);
-    if (t < 0) continue;
-    view_bind_target();
-    DRAWSEGMENT(t);
-  }
+void capture_prepare_first_frame(const capture_options& o) {
+  view_bind_target();
+  demo_prepare_frame(o.from_ms);
 }
 
 void capture_draw_frames(const capture_options& o, capture_pipeline& pipeline, bool bgr,

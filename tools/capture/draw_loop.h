@@ -1,4 +1,4 @@
-// The capture's drawing thread: the frames before the range, then every frame (and sub-frame) of the
+// The capture's drawing thread: the range's first frame prepared, then every frame (and sub-frame) of the
 // range drawn, read back and handed to the pipeline.
 #pragma once
 #include <signal.h>
@@ -6,9 +6,9 @@
 #include "tools/capture/capture.h"
 #include "tools/capture/pipeline.h"
 
-// Draws the frames of the second before the range without keeping them, so particles have built up at
-// the first frame as in the running demo.
-void capture_preroll(const capture_options& options);
+// Prepares the range's first frame as every tool prepares a time (demo/prepare.h: particles and the
+// frame copy as in the running demo); the frames after it follow at the capture's rate.
+void capture_prepare_first_frame(const capture_options& options);
 
 // Draws the range's pictures into the off-screen target and reads each back (BGR when the writer takes
 // that order) into a picture of PIPELINE, a few reads in flight. Ends early once the pipeline stops

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   capture_writer writer;
   capture_hashes hashes;
   open_outputs(o, format, output, hashes_path, music, writer, hashes);
-  capture_preroll(o);
+  capture_prepare_first_frame(o);
   const int64_t frames = capture_frame_count(o);
   capture_progress bar(frames);
   capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);

@@ -8,9 +8,7 @@
 #include <string.h>
 
 #include "Modules/Base/Base.h"
-#include "Quarvex/records.h"
 #include "demo/sequence.h"
-#include "demo/slots.h"
 #include "sound/sound.h"
 #include "tools/view/view.h"
 
@@ -23,6 +21,7 @@ bool muted = false;        // --mute: the music is never started
 double speed = 1.0;        // demo milliseconds per timer millisecond
 bool output_on = false;    // the sound output runs
 int32_t range_in = -1, range_out = -1;
+bool seeked = false;       // a seek since the last picture
 
 uint32_t timer_now() { return static_cast<uint32_t>(SYS_TIMERGET()); }
 
@@ -42,12 +41,6 @@ void apply_output() {
     BASS_Stop();
   }
   output_on = want;
-}
-
-// Empties a scene's particle pool, as it is when the sequence starts.
-void clear_particles(_QVX_SCENE& scene) {
-  if (!scene.PARTICLE) return;
-  for (int32_t i = 0; i < scene.PARTICLES; ++i) scene.PARTICLE[i].DELETED = 1;
 }
 
 }  // namespace
@@ -79,8 +72,13 @@ void play_seek(int32_t time) {
   }
   base_time = time;
   anchor = timer_now();
-  clear_particles(GYAR02);
-  clear_particles(ROBOT);
+  seeked = true;
+}
+
+bool play_take_seek() {
+  const bool was = seeked;
+  seeked = false;
+  return was;
 }
 
 void play_pause(bool pause) {

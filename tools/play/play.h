@@ -32,9 +32,12 @@ constexpr double play_speeds[] = {0.25, 0.5, 1.0, 2.0};
 // player's speed, frozen while paused.
 int32_t play_time();
 bool play_paused();
-// Sets the demo's time and the music's position to TIME (clamped to the sequence); the particle pools
-// start empty again, as at the start. The music keeps playing or pausing as it did.
+// Sets the demo's time and the music's position to TIME (clamped to the sequence); the next picture is
+// prepared for its time (play_take_seek). The music keeps playing or pausing as it did.
 void play_seek(int32_t time);
+// True once after each seek (the start, a key, a click, the range's loop): the next picture does not
+// follow the one before on the clock.
+bool play_take_seek();
 // Pauses or resumes the picture's time and the sound output together.
 void play_pause(bool pause);
 // Starts the music (unless MUTE) and the clock at TIME, at speed 1, without a range.

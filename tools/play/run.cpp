@@ -11,11 +11,11 @@
 
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
-#include "demo/segments.h"
 #include "demo/startup.h"
 #include "tools/common/exit.h"
 #include "tools/play/keys.h"
 #include "tools/play/notes.h"
+#include "tools/play/picture.h"
 #include "tools/play/reload.h"
 #include "tools/play/timeline.h"
 #include "tools/play/watch.h"
@@ -120,12 +120,11 @@ struct player {
     }
   }
 
-  // A paused picture is drawn once and then only shown again: every drawing moves the particles.
+  // A paused picture is drawn once and then only shown again.
   void draw(int32_t t) {
     if (play_paused() && drawn) return;
     const uint64_t begin = SDL_GetPerformanceCounter();
-    view_bind_target();
-    DRAWSEGMENT(t);
+    play_draw(t);
     // With the timeline on, the drawing's time counts until the GL has finished it.
     if (show_timeline) glFinish();
     meter.draw(static_cast<double>(SDL_GetPerformanceCounter() - begin) * 1000.0 /

@@ -4,11 +4,11 @@
 // waits on a dialog: a missing module is one line on standard error and exit code 1. Exit codes: 0
 // done, 1 failed while running (no run tree, a picture not saved), 2 bad command line, 130 interrupted
 // (Ctrl-C, TERM, HUP; the pictures saved until then are complete). It starts the system as the demo
-// does (loading every scene, camera and overlay), then for each time draws the few frames before it (so
-// particles and frame copies build up as in the running demo), draws the frame at that time and saves
-// it as <output directory>/shot_<time>.png. It also prints how long each frame took to draw.
-// VYR_SHOT_BEFORE=<n> draws n frames before each time instead of 15 (fewer for slow runs, such as under
-// a memory checker); tools/shot/profile.h names what else its environment can ask for.
+// does (loading every scene, camera and overlay), then for each time prepares the frame as every tool
+// does (demo/prepare.h: particles and the frame copy as in the running demo), draws the frame at that
+// time into the 800x600 off-screen target the player and the capture draw into, and saves it as
+// <output directory>/shot_<time>.png. It also prints how long the preparation and the frame took.
+// tools/shot/profile.h names what else its environment can ask for.
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,6 +24,7 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Quarvex/records.h"
+#include "demo/prepare.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
@@ -34,15 +35,15 @@
 #include "tools/common/signals.h"
 #include "tools/common/version.h"
 #include "tools/shot/profile.h"
+#include "tools/view/view.h"
 
 namespace {
 
+// The off-screen target's picture as a PNG file.
 bool save_png(const std::string& path) {
-  std::vector<unsigned char> px(800 * 600 * 3), flipped(800 * 600 * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-  for (int y = 0; y < 600; y++) std::copy(&px[(599 - y) * 2400], &px[(599 - y) * 2400] + 2400, &flipped[y * 2400]);
-  return stbi_write_png(path.c_str(), 800, 600, 3, flipped.data(), 2400) != 0;
+  std::vector<unsigned char> px(view_picture_bytes);
+  view_read_target(px.data());
+  return stbi_write_png(path.c_str(), view_width, view_height, 3, px.data(), view_width * 3) != 0;
 }
 
 bool is_dir(const std::string& path) {
@@ -90,17 +91,17 @@ int read_command_line(int argc, char** argv, std::string& out, std::vector<int32
   return -1;
 }
 
-// Each time's picture after the frames just before it, 20 ms apart, as the running demo would have
-// drawn them. Exit code 1 when a picture could not be saved.
+// Each time's picture, prepared as every tool prepares a time. Exit code 1 when a picture could not be
+// saved.
 int shoot(const std::string& out, const std::vector<int32_t>& times) {
   int status = tool_exit_done;
-  const int before = getenv("VYR_SHOT_BEFORE") ? std::max(0, atoi(getenv("VYR_SHOT_BEFORE"))) : 15;
   for (int32_t t : times) {
     if (g_drawing == 2) break;
-    for (int k = before; k >= 1; k--) {
-      DRAWSEGMENT(std::max(0, t - 20 * k));
-      FLIPANDPUMP();
-    }
+    const double p0 = shot_clock_ms(), pc0 = shot_clock_ms(CLOCK_PROCESS_CPUTIME_ID);
+    view_bind_target();
+    demo_prepare_frame(t);
+    glFinish();
+    const double prepared = shot_clock_ms() - p0, prepared_processor = shot_clock_ms(CLOCK_PROCESS_CPUTIME_ID) - pc0;
     // wall time, and the processor time of the whole process
     double t0 = shot_clock_ms(), c0 = shot_clock_ms(CLOCK_PROCESS_CPUTIME_ID);
     DRAWSEGMENT(t);
@@ -108,7 +109,8 @@ int shoot(const std::string& out, const std::vector<int32_t>& times) {
     double dt = shot_clock_ms() - t0, dc = shot_clock_ms(CLOCK_PROCESS_CPUTIME_ID) - c0;
     std::string path = out + "/shot_" + std::to_string(t) + ".png";
     if (!save_png(path)) status = tool_exit_failed;
-    printf("%d ms: drawn in %.2f ms (processor %.2f ms) -> %s\n", t, dt, dc, path.c_str());
+    printf("%d ms: drawn in %.2f ms (processor %.2f ms), prepared in %.2f ms (processor %.2f ms) -> %s\n", t, dt,
+           dc, prepared, prepared_processor, path.c_str());
     fflush(stdout);
     FLIPANDPUMP();
   }
@@ -132,6 +134,13 @@ int main(int argc, char** argv) {
   tool_catch_signals(on_interrupt);
   // The demo's own start-up: units, window, every scene, camera, particle pool and overlay.
   demo_startup();
+  // The pictures are drawn into the 800x600 off-screen target the player and the capture draw into, so
+  // that the same time gives the same bytes in every tool.
+  if (!view_make_target()) {
+    fprintf(stderr, "vyr_shot: no off-screen target (see the log)\n");
+    SOUNDDONE();
+    SYS_SYSEXIT(tool_exit_failed);
+  }
   g_drawing = 1;
   // VYR_SHOT_ANISO=1 draws with the driver's largest anisotropic filtering even on a software
   // rasteriser, to see what it costs there.
