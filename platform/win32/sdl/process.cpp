@@ -1,4 +1,5 @@
-// Message box, process exit, current directory and Sleep of the Win32 subset.
+// Message box and Sleep of the Win32 subset on SDL and POSIX (the calls every side shares: process.cpp of
+// the subset's top).
 #include <windows.h>
 
 #include <SDL.h>
@@ -6,9 +7,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
-#include <unistd.h>
-
-#include "path_open.h"
 
 namespace {
 
@@ -31,32 +29,6 @@ extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text ? text : "", nullptr);
   }
   return IDOK;
-}
-
-extern "C" void ExitProcess(UINT code) {
-  fflush(stdout);
-  fflush(stderr);
-  exit(static_cast<int>(code & 0xFF));
-}
-
-// The counter runs in nanoseconds of the monotonic clock.
-extern "C" BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (!count) return FALSE;
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  count->QuadPart = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-  return TRUE;
-}
-
-extern "C" BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  if (!frequency) return FALSE;
-  frequency->QuadPart = 1000000000;
-  return TRUE;
-}
-
-extern "C" BOOL SetCurrentDirectoryA(LPCSTR path) {
-  if (!path) return FALSE;
-  return chdir(path_resolve(path).c_str()) == 0;
 }
 
 extern "C" void Sleep(DWORD ms) {

@@ -1,34 +1,18 @@
-// What the parts of the Win32 subset's web side share: the records behind the window, device context
-// and OpenGL context handles. A window is the page's canvas ("#canvas"); its OpenGL context is a WebGL 1
-// context on it, through which the portable GL draws. Each part lives in its own file: window.cpp
-// (classes, windows, focus, cursor, display mode), context.cpp (pixel formats, contexts, buffer swap)
-// and messages.cpp (the page's key and close events for the message queue, message_queue.cpp of
-// platform/win32).
+// What the parts of the Win32 subset's web side share. A window is the page's canvas ("#canvas"); its
+// OpenGL context is a WebGL 1 context on it, through which the portable GL draws. Each part lives in its
+// own file: window.cpp (the canvas for the window table, window_table.cpp; the display mode),
+// context.cpp (pixel formats, contexts, buffer swap) and messages.cpp (the page's key and close events
+// for the message queue, message_queue.cpp).
 #pragma once
 #include <windows.h>
 
 #include <emscripten/html5.h>
 
 #include "message_queue.h"
-
-#include <string>
+#include "window_table.h"
 
 // The canvas every window draws to.
 #define WEB_CANVAS "#canvas"
-
-struct HDC__ {
-  HWND wnd;
-};
-
-struct HWND__ {
-  WNDPROC proc = nullptr;
-  std::string title;
-  DWORD style = 0;
-  int w = 0, h = 0;
-  bool visible = false;
-  int pixel_format = 0;  // 0 until SetPixelFormat
-  HDC__ dc{};            // the window's own device context (CS_OWNDC)
-};
 
 struct HGLRC__ {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = 0;
@@ -37,12 +21,7 @@ struct HGLRC__ {
 
 namespace web {
 
-// window.cpp
-bool live(HWND wnd);
-extern HWND focus;  // the foreground window
-
-// context.cpp: makes no context current when the current one draws to WND.
-void release_context_of(HWND wnd);
+using namespace window_table;
 
 // message_queue.cpp
 using message_queue::drop_messages;
