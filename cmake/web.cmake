@@ -44,8 +44,9 @@ function(vyr_run_tree)
   endif()
   set(exports _main,_web_post_key,_web_post_close,_web_sync_report,_web_frame_count,_bass_web_fill)
   target_link_options(vyr PRIVATE
-    # The frame loop gives control back to the page at every buffer swap (platform/web/context.cpp): only
-    # the direct calls that lead there are rewritten, so the GL calls through entry points stay as fast.
+    # The frame loop gives control back to the page at every buffer swap (platform/win32/web/context.cpp):
+    # only the direct calls that lead there are rewritten, so the GL calls through entry points stay as
+    # fast.
     "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
     "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=createVyr" "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"

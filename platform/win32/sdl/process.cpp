@@ -1,5 +1,5 @@
-// Message box and Sleep of the Win32 subset on SDL and POSIX (the calls every side shares: process.cpp of
-// the subset's top).
+// Message box and Sleep of the Win32 subset on SDL and POSIX (the calls every side shares: process.cpp
+// at the subset's top).
 #include <windows.h>
 
 #include <SDL.h>

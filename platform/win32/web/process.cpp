@@ -1,4 +1,4 @@
-// Message box and Sleep of the Win32 subset in a browser (the calls every side shares: process.cpp of
+// Message box and Sleep of the Win32 subset in a browser (the calls every side shares: process.cpp at
 // the subset's top).
 #include <emscripten/emscripten.h>
 #include <stdio.h>
