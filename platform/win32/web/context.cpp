@@ -42,18 +42,9 @@ void release_context_of(HWND wnd) {
   }
 }
 
-}  // namespace window_table
-
-using namespace web;
-
-extern "C" {
-
-// Frames shown since the start (the page's test counts them).
-EMSCRIPTEN_KEEPALIVE int web_frame_count(void) { return frames_shown; }
-
 // The closest format WebGL offers: 8 bits per colour channel, 8 alpha bits when any are asked for,
 // depth 0 or 24, stencil 0 or 8, double buffered.
-PIXELFORMATDESCRIPTOR window_table::system_closest_format(const PIXELFORMATDESCRIPTOR& asked) {
+PIXELFORMATDESCRIPTOR system_closest_format(const PIXELFORMATDESCRIPTOR& asked) {
   PIXELFORMATDESCRIPTOR f{};
   f.nSize = sizeof f;
   f.nVersion = 1;
@@ -72,7 +63,16 @@ PIXELFORMATDESCRIPTOR window_table::system_closest_format(const PIXELFORMATDESCR
 }
 
 // The buffers are the WebGL context's, made with the format's (wglCreateContext).
-bool window_table::system_set_format(HWND w) { return true; }
+bool system_set_format(HWND w) { return true; }
+
+}  // namespace window_table
+
+using namespace web;
+
+extern "C" {
+
+// Frames shown since the start (the page's test counts them).
+EMSCRIPTEN_KEEPALIVE int web_frame_count(void) { return frames_shown; }
 
 HGLRC wglCreateContext(HDC dc) {
   if (!dc || !live(dc->wnd) || !dc->wnd->pixel_format) return nullptr;
