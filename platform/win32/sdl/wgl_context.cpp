@@ -11,16 +11,16 @@ HGLRC current_rc = nullptr;
 HDC current_dc = nullptr;
 }  // namespace
 
-namespace w32 {
+namespace window_table {
 
 void release_context_of(HWND wnd) {
   if (current_dc != &wnd->dc) return;
-  SDL_GL_MakeCurrent(wnd->sdl, nullptr);
+  SDL_GL_MakeCurrent(wnd->side.sdl, nullptr);
   current_dc = nullptr;
   current_rc = nullptr;
 }
 
-}  // namespace w32
+}  // namespace window_table
 
 using namespace w32;
 
@@ -30,7 +30,7 @@ HGLRC wglCreateContext(HDC dc) {
   if (!dc || !live(dc->wnd) || dc->wnd->pixel_format == 0) return nullptr;
   SDL_Window* prev_win = SDL_GL_GetCurrentWindow();
   SDL_GLContext prev_ctx = SDL_GL_GetCurrentContext();
-  SDL_GLContext ctx = SDL_GL_CreateContext(dc->wnd->sdl);
+  SDL_GLContext ctx = SDL_GL_CreateContext(dc->wnd->side.sdl);
   if (!ctx) {
     report_sdl_failure("the OpenGL context could not be made");
     return nullptr;
@@ -45,14 +45,14 @@ HGLRC wglCreateContext(HDC dc) {
 
 BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
   if (!rc) {
-    if (current_dc && live(current_dc->wnd)) SDL_GL_MakeCurrent(current_dc->wnd->sdl, nullptr);
+    if (current_dc && live(current_dc->wnd)) SDL_GL_MakeCurrent(current_dc->wnd->side.sdl, nullptr);
     else SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
     current_dc = nullptr;
     current_rc = nullptr;
     return TRUE;
   }
   if (!dc || !live(dc->wnd) || dc->wnd->pixel_format == 0) return FALSE;
-  if (SDL_GL_MakeCurrent(dc->wnd->sdl, rc->ctx) != 0) {
+  if (SDL_GL_MakeCurrent(dc->wnd->side.sdl, rc->ctx) != 0) {
     report_sdl_failure("the OpenGL context could not be made current");
     return FALSE;
   }
@@ -72,8 +72,8 @@ BOOL wglDeleteContext(HGLRC rc) {
 HGLRC wglGetCurrentContext(void) { return current_rc; }
 
 BOOL SwapBuffers(HDC dc) {
-  if (!dc || !live(dc->wnd) || !dc->wnd->sdl) return FALSE;
-  SDL_GL_SwapWindow(dc->wnd->sdl);
+  if (!dc || !live(dc->wnd) || !dc->wnd->side.sdl) return FALSE;
+  SDL_GL_SwapWindow(dc->wnd->side.sdl);
   return TRUE;
 }
 

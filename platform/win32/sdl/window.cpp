@@ -1,9 +1,8 @@
-// The windows of the Win32 subset on SDL2: classes, windows, focus and the cursor. Everything runs on
-// the main thread, as the callers do. See README.md for what each call keeps of its Windows meaning.
+// The windows of the Win32 subset on SDL2: the SDL side of the window table (window_table.cpp), which
+// holds the classes, the windows, the focus and the cursor's counter. Everything runs on the main
+// thread, as the callers do.
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <map>
 
 #include "gl_portable_sdl.h"
 #include "window_internal.h"
@@ -11,13 +10,7 @@
 
 namespace w32 {
 
-std::set<HWND> windows;
-HWND focus = nullptr;
-int cursor_count = 0;
-
 namespace {
-
-std::map<std::string, WNDCLASSA> classes;
 
 void shutdown_video() {
   // Windows restores a temporary display mode when the process ends; SDL does it when video stops.
@@ -69,11 +62,9 @@ bool video_ready() {
   return true;
 }
 
-bool live(HWND wnd) { return wnd && windows.count(wnd) != 0; }
-
 static HWND window_of(SDL_Window* sdl) {
   for (HWND w : windows)
-    if (w->sdl == sdl) return w;
+    if (w->side.sdl == sdl) return w;
   return nullptr;
 }
 
@@ -116,8 +107,8 @@ bool make_sdl_window(HWND w) {
     report_sdl_failure("the window could not be made");
     return false;
   }
-  if (w->sdl) SDL_DestroyWindow(w->sdl);
-  w->sdl = sdl;
+  if (w->side.sdl) SDL_DestroyWindow(w->side.sdl);
+  w->side.sdl = sdl;
   apply_mode(w);
   if (focus == w) SDL_RaiseWindow(sdl);
   if (cursor_count < 0) SDL_ShowCursor(SDL_DISABLE);
@@ -126,93 +117,25 @@ bool make_sdl_window(HWND w) {
 
 }  // namespace w32
 
-using namespace w32;
+namespace window_table {
 
-extern "C" {
+bool system_ready() { return w32::video_ready(); }
 
-HINSTANCE GetModuleHandleA(LPCSTR name) {
-  static char self;
-  return name ? nullptr : reinterpret_cast<HINSTANCE>(&self);
+bool system_create(HWND w) { return w32::make_sdl_window(w); }
+
+void system_destroy(HWND w) {
+  if (w->side.sdl) SDL_DestroyWindow(w->side.sdl);
 }
 
-ATOM RegisterClassA(const WNDCLASSA* wc) {
-  if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-  std::string name(wc->lpszClassName);
-  if (classes.count(name)) return 0;  // already registered
-  classes[name] = *wc;
-  return static_cast<ATOM>(0xC000 + classes.size());
+void system_show(HWND w) {
+  if (w->visible) SDL_ShowWindow(w->side.sdl);
+  else SDL_HideWindow(w->side.sdl);
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  if (!className) return nullptr;
-  auto cls = classes.find(className);
-  if (cls == classes.end()) return nullptr;
-  if (!video_ready()) return nullptr;
-  HWND w = new HWND__;
-  w->proc = cls->second.lpfnWndProc;
-  w->title = windowName ? windowName : "";
-  w->style = style;
-  w->x = x;
-  w->y = y;
-  w->w = width > 0 ? width : 1;
-  w->h = height > 0 ? height : 1;
-  w->visible = (style & WS_VISIBLE) != 0;
-  w->dc.wnd = w;
-  if (!make_sdl_window(w)) {
-    delete w;
-    return nullptr;
-  }
-  windows.insert(w);
-  if (w->proc(w, WM_CREATE, 0, 0) == -1) {
-    DestroyWindow(w);
-    return nullptr;
-  }
-  if (w->visible) focus = w;
-  return w;
+void system_raise(HWND w) { SDL_RaiseWindow(w->side.sdl); }
+
+void system_hide_cursor(bool hidden) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
 }
 
-BOOL DestroyWindow(HWND wnd) {
-  if (!live(wnd)) return FALSE;
-  // The window procedure sees WM_DESTROY while the window still exists.
-  wnd->proc(wnd, WM_DESTROY, 0, 0);
-  if (!live(wnd)) return TRUE;  // destroyed from inside its own WM_DESTROY
-  windows.erase(wnd);
-  release_context_of(wnd);
-  if (wnd->sdl) SDL_DestroyWindow(wnd->sdl);
-  drop_messages(wnd);
-  if (focus == wnd) focus = nullptr;
-  delete wnd;
-  return TRUE;
-}
-
-BOOL IsWindow(HWND wnd) { return live(wnd) ? TRUE : FALSE; }
-
-BOOL ShowWindow(HWND wnd, int cmdShow) {
-  if (!live(wnd)) return FALSE;
-  BOOL was = wnd->visible ? TRUE : FALSE;
-  wnd->visible = cmdShow != SW_HIDE;
-  if (wnd->visible) SDL_ShowWindow(wnd->sdl);
-  else SDL_HideWindow(wnd->sdl);
-  return was;
-}
-
-BOOL UpdateWindow(HWND wnd) { return live(wnd) ? TRUE : FALSE; }
-
-HWND SetFocus(HWND wnd) {
-  HWND before = live(focus) ? focus : nullptr;
-  if (!live(wnd)) return before;
-  focus = wnd;
-  SDL_RaiseWindow(wnd->sdl);
-  return before;
-}
-
-HWND GetForegroundWindow(void) { return live(focus) ? focus : nullptr; }
-
-int ShowCursor(BOOL show) {
-  cursor_count += show ? 1 : -1;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
-  return cursor_count;
-}
-
-}  // extern "C"
+}  // namespace window_table

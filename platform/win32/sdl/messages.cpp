@@ -69,8 +69,4 @@ DWORD now() { return SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0; }
 
 bool shift_held() { return SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_SHIFT); }
 
-bool window_live(HWND wnd) { return live(wnd); }
-
-LRESULT call_window(HWND wnd, UINT message, WPARAM w, LPARAM l) { return wnd->proc(wnd, message, w, l); }
-
 }  // namespace message_queue

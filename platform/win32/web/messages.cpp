@@ -1,4 +1,4 @@
-// The web side of the thread's message queue (message_queue.cpp of platform/win32): the page's key
+// The web side of the thread's message queue (message_queue.cpp of the subset's top): the page's key
 // events become key messages of the foreground window (the browser's key codes of the keys the subset
 // names are Windows' virtual keys), messages are stamped with the page's clock, and Shift is as the last
 // key event reported it. The page's own buttons post through web_post_key and web_post_close.
@@ -79,9 +79,5 @@ void pump_events() {}
 DWORD now() { return static_cast<DWORD>(emscripten_get_now()); }
 
 bool shift_held() { return shift_down; }
-
-bool window_live(HWND wnd) { return live(wnd); }
-
-LRESULT call_window(HWND wnd, UINT message, WPARAM w, LPARAM l) { return wnd->proc(wnd, message, w, l); }
 
 }  // namespace message_queue

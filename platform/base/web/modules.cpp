@@ -11,7 +11,7 @@
 #include "gl_portable.h"
 #include "texloader.h"
 
-// The Base services module (platform/base).
+// The Base services module (platform/base, this table's own module).
 struct SYS_CPU_T;
 typedef void (*SYS_MemVisit)(const char* tag, size_t size, void* block, void* context);
 extern "C" {

@@ -1,4 +1,4 @@
-// Device contexts, pixel formats, OpenGL contexts and the buffer swap of the Win32 subset in a browser.
+// Pixel formats, OpenGL contexts and the buffer swap of the Win32 subset in a browser.
 // An OpenGL context is a WebGL 1 context on the page's canvas with the buffers of the window's pixel
 // format (no antialiasing: the picture is the one a desktop GL draws); the portable GL draws the
 // system's GL 1.x calls through it.
@@ -11,21 +11,13 @@
 // deciding what is drawn.
 #include <emscripten/emscripten.h>
 
-#include <vector>
-
 #include "gl_portable.h"
 #include "web_window.h"
 
 namespace {
 
-std::vector<PIXELFORMATDESCRIPTOR> formats;
 HGLRC current = nullptr;
 int frames_shown = 0;
-
-bool same_format(const PIXELFORMATDESCRIPTOR& a, const PIXELFORMATDESCRIPTOR& b) {
-  return a.dwFlags == b.dwFlags && a.cAlphaBits == b.cAlphaBits && a.cDepthBits == b.cDepthBits &&
-         a.cStencilBits == b.cStencilBits;
-}
 
 void* current_context() { return reinterpret_cast<void*>(emscripten_webgl_get_current_context()); }
 
@@ -41,7 +33,7 @@ EM_ASYNC_JS(void, web_wait_frame, (), {
   });
 });
 
-namespace web {
+namespace window_table {
 
 void release_context_of(HWND wnd) {
   if (current && current->wnd == wnd) {
@@ -50,23 +42,9 @@ void release_context_of(HWND wnd) {
   }
 }
 
-}  // namespace web
-
-using namespace web;
-
-extern "C" {
-
-// Frames shown since the start (the page's test counts them).
-EMSCRIPTEN_KEEPALIVE int web_frame_count(void) { return frames_shown; }
-
-HDC GetDC(HWND wnd) { return live(wnd) ? &wnd->dc : nullptr; }
-
-int ReleaseDC(HWND wnd, HDC dc) { return live(wnd) && dc == &wnd->dc ? 1 : 0; }
-
 // The closest format WebGL offers: 8 bits per colour channel, 8 alpha bits when any are asked for,
 // depth 0 or 24, stencil 0 or 8, double buffered.
-int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!dc || !pfd || pfd->iPixelType != PFD_TYPE_RGBA || !(pfd->dwFlags & PFD_SUPPORT_OPENGL)) return 0;
+PIXELFORMATDESCRIPTOR system_closest_format(const PIXELFORMATDESCRIPTOR& asked) {
   PIXELFORMATDESCRIPTOR f{};
   f.nSize = sizeof f;
   f.nVersion = 1;
@@ -76,32 +54,25 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
   f.cRedBits = f.cGreenBits = f.cBlueBits = 8;
   f.cRedShift = 16;
   f.cGreenShift = 8;
-  f.cAlphaBits = pfd->cAlphaBits ? 8 : 0;
-  f.cAlphaShift = pfd->cAlphaBits ? 24 : 0;
-  f.cDepthBits = pfd->cDepthBits ? 24 : 0;
-  f.cStencilBits = pfd->cStencilBits ? 8 : 0;
+  f.cAlphaBits = asked.cAlphaBits ? 8 : 0;
+  f.cAlphaShift = asked.cAlphaBits ? 24 : 0;
+  f.cDepthBits = asked.cDepthBits ? 24 : 0;
+  f.cStencilBits = asked.cStencilBits ? 8 : 0;
   f.iLayerType = PFD_MAIN_PLANE;
-  for (size_t i = 0; i < formats.size(); ++i)
-    if (same_format(formats[i], f)) return static_cast<int>(i + 1);
-  formats.push_back(f);
-  return static_cast<int>(formats.size());
+  return f;
 }
 
-int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* pfd) {
-  if (format < 1 || format > static_cast<int>(formats.size())) return 0;
-  if (pfd && bytes >= sizeof(PIXELFORMATDESCRIPTOR)) *pfd = formats[format - 1];
-  return static_cast<int>(formats.size());
-}
+// The buffers are the WebGL context's, made with the format's (wglCreateContext).
+bool system_set_format(HWND w) { return true; }
 
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd) {
-  if (!dc || !live(dc->wnd) || format < 1 || format > static_cast<int>(formats.size())) return FALSE;
-  HWND w = dc->wnd;
-  if (w->pixel_format) return w->pixel_format == format ? TRUE : FALSE;
-  w->pixel_format = format;
-  return TRUE;
-}
+}  // namespace window_table
 
-int GetPixelFormat(HDC dc) { return dc && live(dc->wnd) ? dc->wnd->pixel_format : 0; }
+using namespace web;
+
+extern "C" {
+
+// Frames shown since the start (the page's test counts them).
+EMSCRIPTEN_KEEPALIVE int web_frame_count(void) { return frames_shown; }
 
 HGLRC wglCreateContext(HDC dc) {
   if (!dc || !live(dc->wnd) || !dc->wnd->pixel_format) return nullptr;

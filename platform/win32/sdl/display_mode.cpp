@@ -21,12 +21,12 @@ bool covers_mode(HWND w) {
 namespace w32 {
 
 void apply_mode(HWND w) {
-  if (!w->sdl) return;
+  if (!w->side.sdl) return;
   if (covers_mode(w)) {
-    SDL_SetWindowDisplayMode(w->sdl, &mode);
-    SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN);
+    SDL_SetWindowDisplayMode(w->side.sdl, &mode);
+    SDL_SetWindowFullscreen(w->side.sdl, SDL_WINDOW_FULLSCREEN);
   } else {
-    SDL_SetWindowFullscreen(w->sdl, 0);
+    SDL_SetWindowFullscreen(w->side.sdl, 0);
   }
 }
 
