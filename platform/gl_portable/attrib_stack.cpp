@@ -41,15 +41,15 @@ void sync_es(Context& c) {
 }
 
 void GLP_APIENTRY PushAttrib(GLbitfield mask) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.attrib_stack.size() >= kMaxDepth) return set_error(GL_STACK_OVERFLOW);
   c.attrib_stack.push_back({mask, c.s});
 }
 
 void GLP_APIENTRY PopAttrib() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.attrib_stack.empty()) return set_error(GL_STACK_UNDERFLOW);
   flush_if_pending();
   const AttribEntry& e = c.attrib_stack.back();
@@ -105,13 +105,15 @@ void GLP_APIENTRY PopAttrib() {
 }
 
 void GLP_APIENTRY PushClientAttrib(GLbitfield mask) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.client_attrib_stack.size() >= kMaxDepth) return set_error(GL_STACK_OVERFLOW);
   c.client_attrib_stack.push_back({mask, c.c});
 }
 
 void GLP_APIENTRY PopClientAttrib() {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.client_attrib_stack.empty()) return set_error(GL_STACK_UNDERFLOW);
   flush_if_pending();
   const ClientAttribEntry& e = c.client_attrib_stack.back();
