@@ -91,13 +91,18 @@ enum Uniform {
 };
 
 struct ProgramInfo {
+  // The most floats one uniform takes: eight vec4s of the lights.
+  static constexpr int kMaxFloats = 32;
   Key key;
   KeyFields f;
   GLuint program = 0;
   GLint loc[uniform_count];
-  // The serials of the state last sent.
+  // The serials of the state last looked at: the uniforms they cover are compared only after a change.
   uint32_t mv_serial = 0, proj_serial = 0, tex_serial = 0, light_serial = 0;
-  float point_size = -1, alpha_ref = -1;
+  // The values the program holds, per uniform (from held_set on): a uniform goes to ES only when its
+  // value differs, as the state a serial covers changes often without changing what a program uses.
+  float held[uniform_count][kMaxFloats];
+  bool held_set[uniform_count] = {};
 };
 
 namespace {
@@ -340,28 +345,49 @@ ProgramInfo* find_program(Context& c, const Key& key) {
   return nullptr;
 }
 
+// Whether uniform U of program P must go to ES with the FLOATS values V: it is in the program's code
+// and the program does not hold those values yet (they are then taken as held).
+bool must_send(ProgramInfo& p, Uniform u, const float* v, int floats) {
+  if (p.loc[u] < 0) return false;
+  const size_t bytes = static_cast<size_t>(floats) * sizeof(float);
+  if (p.held_set[u] && memcmp(p.held[u], v, bytes) == 0) return false;
+  memcpy(p.held[u], v, bytes);
+  p.held_set[u] = true;
+  return true;
+}
+
+void send_vec4(ProgramInfo& p, Uniform u, const float* v, int count) {
+  if (must_send(p, u, v, count * 4)) es.Uniform4fv(p.loc[u], count, v);
+}
+void send_matrix(ProgramInfo& p, Uniform u, const float* m) {
+  if (must_send(p, u, m, 16)) es.UniformMatrix4fv(p.loc[u], 1, GL_FALSE, m);
+}
+void send_float(ProgramInfo& p, Uniform u, float v) {
+  if (must_send(p, u, &v, 1)) es.Uniform1f(p.loc[u], v);
+}
+
 void send_uniforms(Context& c, ProgramInfo& p) {
   const ServerState& s = c.s;
   const KeyFields& f = p.f;
   if (p.mv_serial != c.modelview.serial || p.proj_serial != c.projection.serial) {
     const Mat4 mvp = mat_mul(c.projection.top(), c.modelview.top());
-    es.UniformMatrix4fv(p.loc[u_mvp], 1, GL_FALSE, mvp.m);
+    send_matrix(p, u_mvp, mvp.m);
     if (p.mv_serial != c.modelview.serial) {
-      if (p.loc[u_mv] >= 0) es.UniformMatrix4fv(p.loc[u_mv], 1, GL_FALSE, c.modelview.top().m);
+      send_matrix(p, u_mv, c.modelview.top().m);
       if (p.loc[u_normal] >= 0) {
         // The inverse transpose of the model-view matrix carries normals into eye space.
         const Mat4 inv = mat_inverse(c.modelview.top());
         Mat4 it;
         for (int r = 0; r < 4; r++)
           for (int col = 0; col < 4; col++) it.m[col * 4 + r] = inv.m[r * 4 + col];
-        es.UniformMatrix4fv(p.loc[u_normal], 1, GL_FALSE, it.m);
+        send_matrix(p, u_normal, it.m);
       }
     }
     p.mv_serial = c.modelview.serial;
     p.proj_serial = c.projection.serial;
   }
   if (f.texture && p.tex_serial != c.texture_matrix.serial) {
-    es.UniformMatrix4fv(p.loc[u_texmat], 1, GL_FALSE, c.texture_matrix.top().m);
+    send_matrix(p, u_texmat, c.texture_matrix.top().m);
     p.tex_serial = c.texture_matrix.serial;
   }
   if (p.light_serial != c.light_serial) {
@@ -371,10 +397,14 @@ void send_uniforms(Context& c, ProgramInfo& p) {
       float scene[4];
       for (int k = 0; k < 3; k++) scene[k] = m.emission[k] + s.lighting.model_ambient[k] * m.ambient[k];
       scene[3] = m.diffuse[3];
-      es.Uniform4fv(p.loc[u_scene], 1, scene);
-      es.Uniform1f(p.loc[u_shininess], m.shininess);
+      send_vec4(p, u_scene, scene, 1);
+      send_float(p, u_shininess, m.shininess);
+      // The lights up to the last one the program's code reads.
+      int lights = 0;
+      for (int i = 0; i < 8; i++)
+        if (f.light_on & (1u << i)) lights = i + 1;
       float pos[32], amb[32], diff[32], spec[32], att[32], spot[32];
-      for (int i = 0; i < 8; i++) {
+      for (int i = 0; i < lights; i++) {
         const Light& l = s.lighting.light[i];
         for (int k = 0; k < 4; k++) {
           pos[i * 4 + k] = l.position[k];
@@ -391,38 +421,34 @@ void send_uniforms(Context& c, ProgramInfo& p) {
         spot[i * 4 + 2] = l.spot_direction[2];
         spot[i * 4 + 3] = cosf(l.spot_cutoff * 3.14159265358979323846f / 180.0f);
       }
-      es.Uniform4fv(p.loc[u_lpos], 8, pos);
-      es.Uniform4fv(p.loc[u_lamb], 8, amb);
-      es.Uniform4fv(p.loc[u_ldiff], 8, diff);
-      es.Uniform4fv(p.loc[u_lspec], 8, spec);
-      if (p.loc[u_latt] >= 0) es.Uniform4fv(p.loc[u_latt], 8, att);
-      if (p.loc[u_lspot] >= 0) es.Uniform4fv(p.loc[u_lspot], 8, spot);
+      if (lights) {
+        send_vec4(p, u_lpos, pos, lights);
+        send_vec4(p, u_lamb, amb, lights);
+        send_vec4(p, u_ldiff, diff, lights);
+        send_vec4(p, u_lspec, spec, lights);
+        send_vec4(p, u_latt, att, lights);
+        send_vec4(p, u_lspot, spot, lights);
+      }
     }
     if (f.fog) {
-      es.Uniform4fv(p.loc[u_fogcolor], 1, s.fog.color);
+      send_vec4(p, u_fogcolor, s.fog.color, 1);
       const float range = s.fog.end - s.fog.start;
       const float param[4] = {s.fog.end, range != 0 ? 1.0f / range : 0.0f, s.fog.density, 0};
-      es.Uniform4fv(p.loc[u_fogparam], 1, param);
+      send_vec4(p, u_fogparam, param, 1);
     }
-    if (f.clip) es.Uniform4fv(p.loc[u_clip], 6, &s.transform.clip_plane[0][0]);
-    if (p.loc[u_envcolor] >= 0) es.Uniform4fv(p.loc[u_envcolor], 1, s.texture.env_color);
+    if (f.clip) send_vec4(p, u_clip, &s.transform.clip_plane[0][0], 6);
+    send_vec4(p, u_envcolor, s.texture.env_color, 1);
     if (p.loc[u_genplanes] >= 0) {
       float planes[16];
       memcpy(planes, s.texture.object_plane[0], 16);
       memcpy(planes + 4, s.texture.object_plane[1], 16);
       memcpy(planes + 8, s.texture.eye_plane[0], 16);
       memcpy(planes + 12, s.texture.eye_plane[1], 16);
-      es.Uniform4fv(p.loc[u_genplanes], 4, planes);
+      send_vec4(p, u_genplanes, planes, 4);
     }
   }
-  if (f.alpha_func != kAlphaAlways && p.alpha_ref != s.color.alpha_ref) {
-    es.Uniform1f(p.loc[u_alpharef], s.color.alpha_ref);
-    p.alpha_ref = s.color.alpha_ref;
-  }
-  if (f.points && p.point_size != s.point_line.point_size) {
-    es.Uniform1f(p.loc[u_pointsize], s.point_line.point_size);
-    p.point_size = s.point_line.point_size;
-  }
+  if (f.alpha_func != kAlphaAlways) send_float(p, u_alpharef, s.color.alpha_ref);
+  if (f.points) send_float(p, u_pointsize, s.point_line.point_size);
 }
 
 }  // namespace
