@@ -132,14 +132,19 @@ async function startRun(page, button, what, tap = false) {
   else await page.click(button);
   await page.waitForFunction(() => window.vyrPage.module.vyrSwapTimes && window.vyrPage.module.vyrSwapTimes.length > 0,
                              null, { timeout: 60000, polling: 50 });
-  // The phone's figures are not the measure (its emulation composites in software, see phone()).
-  if (tap) return null;
   await page.waitForTimeout(LONG_TASK_WINDOW_MS);
   const r = await page.evaluate((w) => {
     const from = window.vyrPage.startClicked;
     const tasks = window.vyrLongTasks.filter(([t, d]) => t + d > from && t < from + w).map(([, d]) => d);
     return { first: window.vyrPage.module.vyrSwapTimes[0] - from, longest: Math.max(0, ...tasks) };
   }, LONG_TASK_WINDOW_MS);
+  // The phone's figures are reported, not held to the limits: its emulation composites in software
+  // (see phone()), a cost no phone has.
+  if (tap) {
+    console.log(`info ${what}: the first picture ${r.first.toFixed(0)} ms after the tap, ` +
+                `the longest task in the ${LONG_TASK_WINDOW_MS / 1000} s after it ${r.longest.toFixed(0)} ms`);
+    return r;
+  }
   check(r.first <= FIRST_PICTURE_MS, `${what}: the first picture ${r.first.toFixed(0)} ms after the button (at most ${FIRST_PICTURE_MS})`);
   check(r.longest <= LONG_TASK_MS,
         `${what}: the longest task in the ${LONG_TASK_WINDOW_MS / 1000} s after it ${r.longest.toFixed(0)} ms (at most ${LONG_TASK_MS})`);
@@ -281,6 +286,7 @@ async function phone(base, outDir) {
   try {
     for (const name of ['Pixel 5', 'Pixel 5 landscape']) {
       const context = await browser.newContext({ ...devices[name] });
+      await context.addInitScript(LONG_TASKS_SCRIPT);
       context.setDefaultTimeout(120000);
       const page = await context.newPage();
       const errors = watchErrors(page);
