@@ -320,7 +320,8 @@ inline bool outside_begin_end_and_flush(Context& c) {
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 // A value the programs take as a uniform changed (lights, materials, fog, texture generation planes,
-// clip planes, the environment colour): every program sends them again before its next draw.
+// clip planes, the environment colour): every program compares them with the values it holds before
+// its next draw.
 inline void uniforms_changed() { current_context->light_serial++; }
 
 // The current matrix stack (of GL_MATRIX_MODE).
