@@ -115,7 +115,6 @@ void draw_on_our_side(GLenum mode, GLsizei count, GLenum type, const void* indic
 // Points attribute LOCATION at array A for the draw; an array in client memory goes through
 // upload_for_draw, the vertices 0 .. END - 1.
 void bind_array(GLuint location, const ClientArray& a, bool normalise, uint32_t end) {
-  es.EnableVertexAttribArray(location);
   const GLsizei stride = effective_stride(a);
   if (a.buffer) {
     BufferObject* b = buffer_object(a.buffer);
@@ -160,16 +159,14 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
     end = count ? max + 1 : 0;
   }
   use_program_for_state(primitive_class(mode));
+  set_attrib_arrays(1u | (c.c.color.enabled ? 2u : 0u) | (c.c.normal.enabled ? 4u : 0u) | (c.c.texcoord.enabled ? 8u : 0u));
   bind_array(0, c.c.vertex, false, end);
   if (c.c.color.enabled) bind_array(1, c.c.color, true, end);
-  else es.DisableVertexAttribArray(1);
   if (c.c.normal.enabled) bind_array(2, c.c.normal, true, end);
-  else es.DisableVertexAttribArray(2);
   if (c.c.texcoord.enabled) bind_array(3, c.c.texcoord, false, end);
-  else es.DisableVertexAttribArray(3);
   set_vertex_attributes_constant(!c.c.color.enabled, !c.c.normal.enabled, !c.c.texcoord.enabled);
   TextureObject* tex = active_texture_for_draw();
-  if (tex) es.BindTexture(GL_TEXTURE_2D, tex->es_name);
+  if (tex) bind_es_texture(tex->es_name);
   if (!indices && !ib) {
     es.DrawArrays(mode, first, count);
     return;

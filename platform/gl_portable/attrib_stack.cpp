@@ -36,7 +36,7 @@ void sync_es(Context& c) {
   const GLint* b = s.scissor.box;
   es.Scissor(b[0], b[1], b[2], b[3]);
   TextureObject* t = texture_object(s.texture.bound_2d, false);
-  if (t && t->es_name) es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  if (t && t->es_name) bind_es_texture(t->es_name);
   c.light_serial++;
 }
 

@@ -270,6 +270,10 @@ struct Context {
   GLuint blit_texture = 0, read_fbo = 0;
   std::vector<ProgramInfo*> programs;
   ProgramInfo* current_program = nullptr;
+  // What the ES side has, so that a draw calls ES only for what changes: the vertex attribute arrays
+  // enabled (bit N: location N) and the texture bound.
+  unsigned es_attrib_arrays = 0;
+  GLuint es_texture = 0;
   bool has_uint_index = false, has_aniso = false, has_npot = false;
   // Vertex data in our memory goes to ES as client arrays where ES allows them (native ES 2.0: the
   // driver copies them into its own upload buffers, without waiting for earlier draws), and through
@@ -340,6 +344,12 @@ void delete_program_info(ProgramInfo* p);
 // client memory (no buffer bound), otherwise offset 0 of a copy in the next stream buffer (bound).
 // arrays.cpp.
 const void* upload_for_draw(GLenum target, const void* data, size_t bytes);
+
+// Enables on the ES side exactly the vertex attribute arrays of MASK (bit N: location N).
+void set_attrib_arrays(unsigned mask);
+// Binds the ES texture ES_NAME unless it is bound already: every texture binding of the layer goes
+// through here.
+void bind_es_texture(GLuint es_name);
 
 // Binds the program for the current state and sends the uniforms that changed. pipeline.cpp.
 ProgramInfo* use_program_for_state(PrimClass cls);

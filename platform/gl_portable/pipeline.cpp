@@ -496,6 +496,24 @@ ProgramInfo* use_program_for_state(PrimClass cls) {
   return p;
 }
 
+void set_attrib_arrays(unsigned mask) {
+  Context& c = *current_context;
+  for (GLuint location = 0; location < 4; location++) {
+    const unsigned bit = 1u << location;
+    if ((c.es_attrib_arrays & bit) == (mask & bit)) continue;
+    if (mask & bit) es.EnableVertexAttribArray(location);
+    else es.DisableVertexAttribArray(location);
+  }
+  c.es_attrib_arrays = mask;
+}
+
+void bind_es_texture(GLuint es_name) {
+  Context& c = *current_context;
+  if (c.es_texture == es_name) return;
+  es.BindTexture(GL_TEXTURE_2D, es_name);
+  c.es_texture = es_name;
+}
+
 void set_vertex_attributes_constant(bool color, bool normal, bool tex) {
   Context& c = *current_context;
   const CurrentState& cur = c.s.current;
@@ -532,16 +550,13 @@ void draw_vertices(const Vertex* v, int count, PrimClass cls) {
   use_program_for_state(cls);
   const uintptr_t base = reinterpret_cast<uintptr_t>(upload_for_draw(GL_ARRAY_BUFFER, v, count * sizeof(Vertex)));
   const GLsizei stride = sizeof(Vertex);
-  es.EnableVertexAttribArray(0);
-  es.EnableVertexAttribArray(1);
-  es.EnableVertexAttribArray(2);
-  es.EnableVertexAttribArray(3);
+  set_attrib_arrays(0xf);
   es.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, pos)));
   es.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   es.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, normal)));
   es.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, tex)));
   TextureObject* tex = active_texture_for_draw();
-  if (tex) es.BindTexture(GL_TEXTURE_2D, tex->es_name);
+  if (tex) bind_es_texture(tex->es_name);
   es.DrawArrays(es_mode(cls), 0, count);
 }
 

@@ -157,7 +157,7 @@ void read_stencil(Context& c, GLint x, GLint y, GLsizei w, GLsizei h, GLenum typ
   }
   TextureObject* t = texture_object(c.blit_texture, true);
   if (!t->es_name) es.GenTextures(1, &t->es_name);
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -293,7 +293,7 @@ void GLP_APIENTRY GetTexImage(GLenum target, GLint level, GLenum format, GLenum 
   }
   es.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   es.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   pack_pixels(c, c.scratch2.data(), l.width, l.height, format, type, pixels);
 }
 
@@ -423,7 +423,7 @@ void GLP_APIENTRY DrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, c
   c.s = saved;
   c.s.texture.bound_2d = saved_bound;
   TextureObject* t = texture_object(saved_bound, true);
-  if (t->es_name) es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  if (t->es_name) bind_es_texture(t->es_name);
 }
 
 void GLP_APIENTRY Finish() {

@@ -175,7 +175,7 @@ TextureObject* bound_texture(GLenum target) {
   TextureObject* t = texture_object(c.s.texture.bound_2d, true);
   ensure_es_objects();
   if (t->es_name == 0) es.GenTextures(1, &t->es_name);
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   return t;
 }
 
@@ -230,10 +230,10 @@ void GLP_APIENTRY BindTexture(GLenum target, GLuint name) {
   ensure_es_objects();
   if (t->es_name == 0) {
     es.GenTextures(1, &t->es_name);
-    es.BindTexture(GL_TEXTURE_2D, t->es_name);
+    bind_es_texture(t->es_name);
     apply_sampler(c, *t);
   } else {
-    es.BindTexture(GL_TEXTURE_2D, t->es_name);
+    bind_es_texture(t->es_name);
   }
 }
 
@@ -247,6 +247,7 @@ void GLP_APIENTRY DeleteTextures(GLsizei n, const GLuint* names) {
     if (name == 0 || name >= c.textures.size()) continue;
     TextureObject& t = c.textures[name];
     if (t.es_name) es.DeleteTextures(1, &t.es_name);
+    if (t.es_name && t.es_name == c.es_texture) c.es_texture = 0;  // ES binds 0 in its place
     t = TextureObject{};
     if (c.s.texture.bound_2d == name) c.s.texture.bound_2d = 0;
   }
