@@ -15,9 +15,9 @@ constexpr uint32_t fourcc_of(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
          uint32_t(uint8_t(d)) << 24;
 }
-constexpr uint32_t FOURCC_DXT1 = fourcc_of('D', 'X', 'T', '1');
-constexpr uint32_t FOURCC_DXT3 = fourcc_of('D', 'X', 'T', '3');
-constexpr uint32_t FOURCC_DXT5 = fourcc_of('D', 'X', 'T', '5');
+constexpr uint32_t fourcc_dxt1 = fourcc_of('D', 'X', 'T', '1');
+constexpr uint32_t fourcc_dxt3 = fourcc_of('D', 'X', 'T', '3');
+constexpr uint32_t fourcc_dxt5 = fourcc_of('D', 'X', 'T', '5');
 
 // The file: "DDS ", a 124-byte header, then the levels of the first surface, largest first.
 constexpr size_t header_end = 128;
@@ -30,8 +30,8 @@ uint32_t rd32(const uint8_t* p) {
 }
 
 int block_bytes(uint32_t fourcc) {
-  if (fourcc == FOURCC_DXT1) return 8;
-  if (fourcc == FOURCC_DXT3 || fourcc == FOURCC_DXT5) return 16;
+  if (fourcc == fourcc_dxt1) return 8;
+  if (fourcc == fourcc_dxt3 || fourcc == fourcc_dxt5) return 16;
   return 0;
 }
 
@@ -56,8 +56,8 @@ Level level_of(int32_t width, int32_t height, int l, int bsize) {
 
 // The block format of FOURCC; ALPHA: a DXT1 file that says it has alpha.
 DxtFormat dxt_format_of(uint32_t fourcc, bool alpha) {
-  if (fourcc == FOURCC_DXT3) return DxtFormat::dxt3;
-  if (fourcc == FOURCC_DXT5) return DxtFormat::dxt5;
+  if (fourcc == fourcc_dxt3) return DxtFormat::dxt3;
+  if (fourcc == fourcc_dxt5) return DxtFormat::dxt5;
   return alpha ? DxtFormat::dxt1_alpha : DxtFormat::dxt1;
 }
 
@@ -94,9 +94,9 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
 
   // DXT1 is opaque (its fourth colour black, as the GL's RGB format reads it) unless the file says
   // it has alpha; DXT3 and DXT5 always have alpha.
-  bool alpha = fourcc != FOURCC_DXT1 || (rd32(pf + 4) & DDPF_ALPHAPIXELS);
+  bool alpha = fourcc != fourcc_dxt1 || (rd32(pf + 4) & DDPF_ALPHAPIXELS);
   int comp = alpha ? 4 : 3;
-  bool keep = fourcc == FOURCC_DXT1 ? options.dxt1 : fourcc == FOURCC_DXT3 ? options.dxt3 : options.dxt5;
+  bool keep = fourcc == fourcc_dxt1 ? options.dxt1 : fourcc == fourcc_dxt3 ? options.dxt3 : options.dxt5;
 
   TXBITMAP* b = new_bitmap();
   if (!b) {
@@ -110,8 +110,8 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
   b->MIPMAP = levels;
   if (keep) {
     b->TYP = tx_type_blocks;
-    b->SUBTYPE = fourcc == FOURCC_DXT3   ? GL_RGBA_DXT3
-                 : fourcc == FOURCC_DXT5 ? GL_RGBA_DXT5
+    b->SUBTYPE = fourcc == fourcc_dxt3   ? GL_RGBA_DXT3
+                 : fourcc == fourcc_dxt5 ? GL_RGBA_DXT5
                  : alpha                 ? GL_RGBA_DXT1
                                          : GL_RGB_DXT1;
   } else {
