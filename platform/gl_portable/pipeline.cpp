@@ -1,7 +1,7 @@
 // The fixed-function pipeline as generated ES 2.0 programs: a key made of the state that changes the
 // code (lights and their kinds, texturing and its environment, texture generation, fog mode, alpha
-// test, clip planes, points), one program per key, made once and cached; the uniforms of a program
-// are sent only when the state they carry changed since that program last drew.
+// test, clip planes, points), one program per key, made once and cached; a uniform of a program is
+// sent only when its value differs from the one the program holds.
 #include <math.h>
 #include <stdio.h>
 #include <string>
