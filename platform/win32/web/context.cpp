@@ -117,10 +117,11 @@ BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
 
 BOOL wglDeleteContext(HGLRC rc) {
   if (!rc) return FALSE;
-  if (current == rc) {
-    emscripten_webgl_make_context_current(0);
-    current = nullptr;
-  }
+  // The portable GL drops its state for the context, which it names as the current one.
+  emscripten_webgl_make_context_current(rc->webgl);
+  gl_portable_forget_current_context();
+  if (current == rc) current = nullptr;
+  emscripten_webgl_make_context_current(current ? current->webgl : 0);
   emscripten_webgl_destroy_context(rc->webgl);
   delete rc;
   return TRUE;

@@ -1,10 +1,9 @@
-// Decoding of DXT1, DXT3 and DXT5 blocks into RGBA, for ES contexts without S3TC: the integer
-// arithmetic of the common decoders (Mesa's among them), so both paths give the same texels.
+// S3TC decoding: a colour part of 8 bytes (two RGB 5:6:5 end points and 2-bit indices into them and
+// two colours between), before it in DXT3 explicit 4-bit alphas, in DXT5 two alpha end points and
+// 3-bit indices into them and the values between.
 #include "dxt.h"
 
 #include <string.h>
-
-namespace glp {
 
 namespace {
 
@@ -15,8 +14,9 @@ void unpack565(uint16_t c, int rgb[3]) {
   rgb[2] = (b << 3) | (b >> 2);
 }
 
-// The 16 RGBA texels of a colour block; FOUR_COLOURS forces the four-colour mode (DXT3, DXT5).
-void colour_block(const uint8_t* b, bool four_colours, bool rgba, uint8_t out[16][4]) {
+// The colour part B. FOUR_COLOURS forces the four-colour mode (DXT3, DXT5); TRANSPARENT_BLACK gives the
+// three-colour mode's black alpha 0.
+void colour_block(const uint8_t* b, bool four_colours, bool transparent_black, uint8_t out[16][4]) {
   const uint16_t c0 = static_cast<uint16_t>(b[0] | (b[1] << 8)), c1 = static_cast<uint16_t>(b[2] | (b[3] << 8));
   int p[4][4];
   unpack565(c0, p[0]);
@@ -32,7 +32,7 @@ void colour_block(const uint8_t* b, bool four_colours, bool rgba, uint8_t out[16
       p[2][k] = (p[0][k] + p[1][k]) / 2;
       p[3][k] = 0;
     }
-    if (rgba) p[3][3] = 0;
+    if (transparent_black) p[3][3] = 0;
   }
   const uint32_t bits = static_cast<uint32_t>(b[4]) | (static_cast<uint32_t>(b[5]) << 8) |
                         (static_cast<uint32_t>(b[6]) << 16) | (static_cast<uint32_t>(b[7]) << 24);
@@ -42,6 +42,8 @@ void colour_block(const uint8_t* b, bool four_colours, bool rgba, uint8_t out[16
   }
 }
 
+// DXT5's alpha: eight values between the end points, or six and 0 and 255 when the first end point is
+// not above the second.
 void alpha_block_dxt5(const uint8_t* b, uint8_t out[16][4]) {
   const int a0 = b[0], a1 = b[1];
   int a[8];
@@ -66,41 +68,38 @@ void alpha_block_dxt3(const uint8_t* b, uint8_t out[16][4]) {
   }
 }
 
+bool is_dxt1(DxtFormat format) { return format == DxtFormat::dxt1 || format == DxtFormat::dxt1_alpha; }
+
 }  // namespace
 
-size_t dxt_image_size(GLenum format, int width, int height) {
+size_t dxt_block_bytes(DxtFormat format) { return is_dxt1(format) ? 8 : 16; }
+
+size_t dxt_image_size(DxtFormat format, int width, int height) {
+  if (width < 0 || height < 0) return 0;
   const size_t blocks = static_cast<size_t>((width + 3) / 4) * static_cast<size_t>((height + 3) / 4);
-  const bool eight = format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-  return blocks * (eight ? 8 : 16);
+  return blocks * dxt_block_bytes(format);
 }
 
-bool dxt_format(GLenum format) {
-  return format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ||
-         format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+void dxt_decode_block(DxtFormat format, const uint8_t* block, uint8_t rgba[16][4]) {
+  if (is_dxt1(format)) return colour_block(block, false, format == DxtFormat::dxt1_alpha, rgba);
+  colour_block(block + 8, true, true, rgba);
+  if (format == DxtFormat::dxt3) alpha_block_dxt3(block, rgba);
+  else alpha_block_dxt5(block, rgba);
 }
 
-void dxt_decode(GLenum format, int width, int height, const uint8_t* data, uint8_t* rgba) {
+void dxt_decode_image(DxtFormat format, int width, int height, const uint8_t* data, uint8_t* pixels,
+                      int components) {
+  if (width <= 0 || height <= 0) return;
   const int bw = (width + 3) / 4, bh = (height + 3) / 4;
-  const bool dxt1 = format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT || format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-  const size_t block_bytes = dxt1 ? 8 : 16;
+  const size_t block_bytes = dxt_block_bytes(format);
+  const size_t row_bytes = static_cast<size_t>(width) * components;
   uint8_t texels[16][4];
   for (int by = 0; by < bh; by++)
     for (int bx = 0; bx < bw; bx++) {
-      const uint8_t* b = data + (static_cast<size_t>(by) * bw + bx) * block_bytes;
-      if (dxt1) {
-        colour_block(b, false, format == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, texels);
-      } else {
-        colour_block(b + 8, true, true, texels);
-        if (format == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT) alpha_block_dxt3(b, texels);
-        else alpha_block_dxt5(b, texels);
-      }
-      for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++) {
-          const int px = bx * 4 + x, py = by * 4 + y;
-          if (px >= width || py >= height) continue;
-          memcpy(rgba + (static_cast<size_t>(py) * width + px) * 4, texels[y * 4 + x], 4);
-        }
+      dxt_decode_block(format, data + (static_cast<size_t>(by) * bw + bx) * block_bytes, texels);
+      for (int y = 0; y < 4 && by * 4 + y < height; y++)
+        for (int x = 0; x < 4 && bx * 4 + x < width; x++)
+          memcpy(pixels + static_cast<size_t>(by * 4 + y) * row_bytes + static_cast<size_t>(bx * 4 + x) * components,
+                 texels[y * 4 + x], static_cast<size_t>(components));
     }
 }
-
-}  // namespace glp
