@@ -74,7 +74,7 @@ TEST(ToolStartup, MissingModulesAndBadCommandLines) {
       {qvx, {"info", scene}, 1, "Modules\\Base-w32.so not found"},
       {shot, {dir, "5000"}, 1, "vyr_shot: no run tree"},
       {VYR_SHOT_PROGRAM, {}, 2, "usage: vyr_shot"},
-      {VYR_SHOT_PROGRAM, {dir, "soon"}, 2, "vyr_shot: soon is not a time in milliseconds"},
+      {VYR_SHOT_PROGRAM, {dir, "soon"}, 2, "vyr_shot: soon: expected whole milliseconds from 0 to 129000 (for example 26700)"},
       {VYR_SHOT_PROGRAM, {dir + "/none", "5000"}, 2, "vyr_shot: " + dir + "/none is not a directory"},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,12 @@ import { startServer } from '../../scripts/web/serve.mjs';
 // The benchmarks drive Chromium through the test's playwright-core.
 export { chromium };
 
-export const SEGMENT_TIMES = [5000, 15000, 34000, 80000, 110000, 128000];
+// The sequence's facts as the native build wrote them (demo/sequence.h, through vyr_sequence_json):
+// $VYR_SEQUENCE_JSON, else the build/ of this source tree.
+export const SEQUENCE = JSON.parse(readFileSync(process.env.VYR_SEQUENCE_JSON ||
+  resolve(dirname(fileURLToPath(import.meta.url)), '../../build/sequence.json'), 'utf8'));
+// A time in each segment.
+export const SEGMENT_TIMES = SEQUENCE.sample_times_ms;
 const MIN_PSNR = 30;
 // Times where particles fly and the frame copy shows (sparks with the blur overlay and the wall
 // monitor, the robot's sparks and steam at two times): the page prepares them as every native tool
@@ -248,7 +253,7 @@ const LINKS = [
   ['t=', 't: expected seconds'],
   ['t=1e2', 't: expected seconds'],
   ['t=0x10', 't: expected seconds'],
-  ['t=129.5', 't: expected seconds'],
+  [`t=${SEQUENCE.length_ms / 1000 + 0.5}`, 't: expected seconds'],
   ['t=-1', 't: expected seconds'],
   ['t=1.2.3', 't: expected seconds'],
   ['frame=xyz', 'frame: expected whole milliseconds'],
@@ -259,9 +264,9 @@ const LINKS = [
   ['t=26.7', { mode: 'play', ms: 26700 }],
   ['t=0', { mode: 'play', ms: 0 }],
   ['t=.5', { mode: 'play', ms: 500 }],
-  ['t=129', { mode: 'play', ms: 129000 }],
+  [`t=${SEQUENCE.length_ms / 1000}`, { mode: 'play', ms: SEQUENCE.length_ms }],
   ['frame=0', { mode: 'frame', ms: 0 }],
-  ['frame=129000', { mode: 'frame', ms: 129000 }],
+  [`frame=${SEQUENCE.length_ms}`, { mode: 'frame', ms: SEQUENCE.length_ms }],
   ['', { mode: 'play', ms: 0 }],
 ];
 
