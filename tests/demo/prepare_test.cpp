@@ -19,9 +19,8 @@ namespace {
 
 // Times where particles fly and the frame copy shows: sparks of the swings with the blur overlay
 // (segment 3; 44 s is 90 ms after a burst, with the wall monitor showing the copy of the frame
-// before), the welding robot's sparks and steam (segment 4), and a
-// later burst of another hammer (segment 3).
-const int32_t TIMES[] = {44000, 80000, 44900};
+// before), and the welding robot's sparks and steam at two times (segment 4).
+const int32_t TIMES[] = {44000, 80000, 85000};
 
 std::vector<uint8_t> read_picture() {
   std::vector<uint8_t> px(800 * 600 * 3);

@@ -19,9 +19,9 @@
 
 namespace {
 
-// Sparks of the swings with the blur overlay (segment 3), the robot's sparks and steam (segment 4), a
-// later burst of another hammer (segment 3).
-const int32_t TIMES[] = {44000, 80000, 44900};
+// Sparks of the swings with the blur overlay and the wall monitor (segment 3), the robot's sparks and
+// steam at two times (segment 4).
+const int32_t TIMES[] = {44000, 80000, 85000};
 const size_t count = sizeof TIMES / sizeof TIMES[0];
 
 // An 800x600 PNG as RGB, top row first; empty when it cannot be read.

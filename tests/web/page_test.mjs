@@ -31,9 +31,9 @@ export const SEQUENCE = JSON.parse(readFileSync(process.env.VYR_SEQUENCE_JSON ||
 export const SEGMENT_TIMES = SEQUENCE.sample_times_ms;
 const MIN_PSNR = 30;
 // Times where particles fly and the frame copy shows (sparks with the blur overlay and the wall
-// monitor, the robot's sparks and steam, a later burst): the page prepares them as every native tool
+// monitor, the robot's sparks and steam at two times): the page prepares them as every native tool
 // does, so its picture is vyr_shot's within the two GLs' difference.
-export const PICTURE_TIMES = [44000, 80000, 44900];
+export const PICTURE_TIMES = [44000, 80000, 85000];
 const MIN_PICTURE_PSNR = 40;
 // Every time scripts/test-web makes a native picture of.
 export const SHOT_TIMES = [...new Set([...SEGMENT_TIMES, ...PICTURE_TIMES])];
