@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "demo/segments.h"
+#include "demo/sequence.h"
 #include "demo/startup.h"
 #include "sound/sound.h"
 #include "tools/capture/capture.h"
@@ -75,14 +76,12 @@ void start_once() {
   view_make_target();
 }
 
-const int32_t segment_from[6] = {0, 10700, 26700, 69700, 90700, 127190};
-const int32_t segment_to[6] = {10700, 26700, 69700, 90700, 127190, 129000};
 
 capture_options segment_options(int segment) {
   capture_options o;
-  o.from_ms = segment_from[segment];
+  o.from_ms = demo_segments[segment].start;
   const int frames = env_int("VYR_BENCH_SEGMENT_FRAMES", 240);
-  o.to_ms = std::min(segment_to[segment], o.from_ms + frames * 1000 / 60 + 1);
+  o.to_ms = std::min(demo_segments[segment].end, o.from_ms + frames * 1000 / 60 + 1);
   if (const char* p = getenv("VYR_BENCH_X264_PRESET")) o.x264_preset = p;
   o.encoder_threads = env_int("VYR_BENCH_X264_THREADS", o.encoder_threads);
   o.output = "/tmp/vyr_bench_capture.mp4";
@@ -114,7 +113,7 @@ rate capture_rate(const capture_options& o) {
   capture_music music;
   capture_writer writer;
   capture_hashes hashes;
-  if (!music.open("data/dodir3.ogg", o.from_ms, error) ||
+  if (!music.open(demo_music_file, o.from_ms, error) ||
       !writer.open(o.output, format, o, music.rate(), music.channels(), error)) {
     fprintf(stderr, "bench_capture: %s\n", error.c_str());
     return {};

@@ -30,6 +30,7 @@
 #include "Modules/GL/GL.h"
 #include "demo/frame_stats.h"
 #include "demo/segment_values.h"
+#include "demo/sequence.h"
 #include "demo/segments.h"
 #include "demo/startup.h"
 #include "demo/window.h"
@@ -160,12 +161,6 @@ Attribution drain_callers() {
 
 const int32_t frame_step = 16;  // milliseconds between frames: about 60 frames per second of demo time
 
-struct Segment {
-  int32_t from, to;
-};
-const Segment segment_ranges[6] = {{0, demo_segment2_start},           {demo_segment2_start, demo_segment3_start},
-                             {demo_segment3_start, demo_segment4_start}, {demo_segment4_start, demo_segment5_start},
-                             {demo_segment5_start, demo_segment6_start}, {demo_segment6_start, 129000}};
 
 double cpu_ms() {
   timespec t;
@@ -242,13 +237,13 @@ void BM_Floor(benchmark::State& state) {
 
 void BM_Segment(benchmark::State& state, int segment) {
   started();
-  const Segment seg = segment_ranges[segment - 1];
+  const demo_segment& seg = demo_segments[segment - 1];
   std::vector<double> ms, cpu;
   ms.reserve(static_cast<size_t>(state.max_iterations));
   cpu.reserve(static_cast<size_t>(state.max_iterations));
   drain_callers();
   allocations = 0;
-  int32_t t = seg.from;
+  int32_t t = seg.start;
   for (auto _ : state) {
     const double w0 = wall_ms(), c0 = cpu_ms();
     // The first frame of the segment may set things up; its allocations are not counted.
@@ -260,7 +255,7 @@ void BM_Segment(benchmark::State& state, int segment) {
     ms.push_back(w1 - w0);
     cpu.push_back(c1 - c0);
     t += frame_step;
-    if (t >= seg.to) t = seg.from;
+    if (t >= seg.end) t = seg.start;
   }
   Result& r = results[segment - 1];
   r.done = true;
@@ -409,7 +404,7 @@ const int registered = [] {
   const char* brief = getenv("VYR_BENCH_SEGMENT_FRAMES");
   benchmark::RegisterBenchmark("BM_Floor", BM_Floor)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
   for (int s = 1; s <= 6; ++s) {
-    int64_t frames = (segment_ranges[s - 1].to - segment_ranges[s - 1].from + frame_step - 1) / frame_step;
+    int64_t frames = (demo_segments[s - 1].end - demo_segments[s - 1].start + frame_step - 1) / frame_step;
     if (brief && atoll(brief) > 0) frames = std::min<int64_t>(frames, atoll(brief));
     benchmark::RegisterBenchmark(("BM_Segment/" + std::to_string(s)).c_str(), BM_Segment, s)
         ->Iterations(frames)

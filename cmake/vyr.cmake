@@ -54,19 +54,75 @@ if(NOT VYR_MODULE_KIND)
   set(VYR_MODULE_KIND SHARED)
 endif()
 
-# vyr_module(name output_dir output_name sources...): a run-time module (shared library) in the run tree,
-# NAME.so, or NAME.dll on Windows (its import library stays in the build tree).
+# vyr_module(name output_dir output_name [SUFFIX suffix] sources...): a run-time module (shared library)
+# in the run tree, NAME.so, or NAME.dll on Windows (its import library stays in the build tree); SUFFIX
+# gives the file the ending the system opens it by on every platform.
 function(vyr_module name outdir outname)
-  add_library(${name} ${VYR_MODULE_KIND} ${ARGN})
+  cmake_parse_arguments(A "" "SUFFIX" "" ${ARGN})
+  add_library(${name} ${VYR_MODULE_KIND} ${A_UNPARSED_ARGUMENTS})
   if(VYR_MODULE_KIND STREQUAL STATIC)
     # Linked into the program: an ordinary static library of the build tree (libNAME.a).
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${outname})
     return()
   endif()
+  if(NOT A_SUFFIX)
+    set(A_SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  endif()
   set_target_properties(${name} PROPERTIES
-    PREFIX "" OUTPUT_NAME ${outname} SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}"
+    PREFIX "" OUTPUT_NAME ${outname} SUFFIX "${A_SUFFIX}"
     LIBRARY_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}
     RUNTIME_OUTPUT_DIRECTORY ${VYR_RUN_DIR}/${outdir}
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# The platform this build is for: native (Linux: POSIX and SDL2), windows (MinGW-w64: the real Win32
+# API) or web (Emscripten: the page). The top CMakeLists.txt includes cmake/${VYR_PLATFORM}.cmake.
+if(WIN32)
+  set(VYR_PLATFORM windows)
+elseif(EMSCRIPTEN)
+  set(VYR_PLATFORM web)
+else()
+  set(VYR_PLATFORM native)
+endif()
+
+# vyr_side(target NATIVE parts... WINDOWS parts... WEB parts...): the one place where a platform unit
+# takes the side of this build's platform. A unit keeps its shared code at the top of its folder and
+# each side in a subfolder named after the interface it calls (posix/, sdl/, windows/, web/,
+# portable/); its CMakeLists.txt makes the target from the shared code and names here what each
+# platform adds. The parts of the platform's list, in order:
+#   a folder of the unit     its .cpp and .c files are compiled in, and its headers are found
+#   a file of the unit       compiled in
+#   LINK args...             passed to target_link_libraries(target args...)
+#   INCLUDE args...          passed to target_include_directories(target args...)
+#   CALL function            function(target) is called for what else the side needs
+# LINK and INCLUDE take the parts up to the next keyword. A platform left out adds nothing.
+function(vyr_side target)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "" "NATIVE;WINDOWS;WEB")
+  string(TOUPPER ${VYR_PLATFORM} platform)
+  set(mode sources)
+  set(args)
+  # END closes the last LINK or INCLUDE.
+  foreach(part IN LISTS A_${platform} ITEMS END)
+    if(part MATCHES "^(LINK|INCLUDE|CALL|END)$")
+      if(mode STREQUAL "LINK")
+        target_link_libraries(${target} ${args})
+      elseif(mode STREQUAL "INCLUDE")
+        target_include_directories(${target} ${args})
+      endif()
+      set(mode ${part})
+      set(args)
+    elseif(mode MATCHES "^(LINK|INCLUDE)$")
+      list(APPEND args ${part})
+    elseif(mode STREQUAL "CALL")
+      cmake_language(CALL ${part} ${target})
+      set(mode sources)
+    elseif(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+      file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.c)
+      target_sources(${target} PRIVATE ${srcs})
+      target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+    else()
+      target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+    endif()
+  endforeach()
 endfunction()

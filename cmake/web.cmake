@@ -1,7 +1,10 @@
 # The browser build: included by the top CMakeLists.txt when compiling with Emscripten (scripts/build-web).
-# The same system code as on Linux and Windows; the Win32 subset, the module loading and the page live in
-# platform/web, the GL is the portable one over WebGL 1, and the run-time modules (Base, TL, WM, the audio
-# layer) are static libraries linked into the program, which finds them by the names the system asks for.
+# The same system code as on Linux and Windows, on the web sides of the platform units: the Win32 subset
+# over the page's canvas (platform/win32/web), the table of the modules linked into the program
+# (platform/base/web), the audio output on Web Audio (platform/audio/web); the GL is the portable one
+# over WebGL 1, and the run-time modules (Base, TL, WM, the audio layer) are static libraries linked into
+# the program, which finds them by the names the system asks for. The page and its entry live in
+# platform/web. The browser build links its modules into the program and has no module folders.
 
 # stb_image, stb_image_write and stb_vorbis in their header/source form (Debian's libstb-dev).
 find_path(VYR_STB_DIR stb_image.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
@@ -17,11 +20,12 @@ set(VYR_MODULE_KIND STATIC)
 # engine's records drop that macro for a field of the same name: <cmath> is read first everywhere.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-includecmath>)
 add_subdirectory(platform/gl_portable)
+add_subdirectory(platform/win32)
 add_subdirectory(platform/web)
 
 # The page once the folders are in (the top CMakeLists.txt): the program gets the web entry and its
 # link settings, the page's own files and the content go beside it.
-function(vyr_web_page)
+function(vyr_run_tree)
   # The page's entry (platform/web/entry.cpp) replaces the program's own, which waits for no button.
   set_source_files_properties(${CMAKE_SOURCE_DIR}/demo/main.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/demo
                               PROPERTIES COMPILE_DEFINITIONS main=vyr_demo_main)
@@ -40,8 +44,9 @@ function(vyr_web_page)
   endif()
   set(exports _main,_web_post_key,_web_post_close,_web_sync_report,_web_frame_count,_bass_web_fill)
   target_link_options(vyr PRIVATE
-    # The frame loop gives control back to the page at every buffer swap (platform/web/context.cpp): only
-    # the direct calls that lead there are rewritten, so the GL calls through entry points stay as fast.
+    # The frame loop gives control back to the page at every buffer swap (platform/win32/web/context.cpp):
+    # only the direct calls that lead there are rewritten, so the GL calls through entry points stay as
+    # fast.
     "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
     "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=createVyr" "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"
@@ -60,7 +65,18 @@ function(vyr_web_page)
   # Its first line, read whole: file(STRINGS) would make a list of it and escape its semicolons.
   file(READ ${CMAKE_SOURCE_DIR}/release/photosensitivity.txt notice)
   string(REGEX REPLACE "\n.*$" "" notice "${notice}")
-  set(VYR_PAGE_DESCRIPTION "A real-time 3D demo in the browser: 129 seconds of machines and particles, cut to the beat of its own music.")
+  # The sequence's facts as the native build wrote them (demo/sequence.h, through vyr_sequence_json): the
+  # page takes its length from them, and the page's tests read them beside this build's run tree.
+  set(sequence_json "${VYR_CONTENT_DIR}/../sequence.json")
+  if(NOT EXISTS "${sequence_json}")
+    message(FATAL_ERROR "The browser build needs ${sequence_json}: the native build writes it (target vyr_sequence)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sequence_json})
+  file(READ ${sequence_json} sequence)
+  string(JSON VYR_LENGTH_MS GET "${sequence}" length_ms)
+  string(JSON VYR_LENGTH_SECONDS GET "${sequence}" length_seconds)
+  configure_file(${sequence_json} ${CMAKE_BINARY_DIR}/sequence.json COPYONLY)
+  set(VYR_PAGE_DESCRIPTION "A real-time 3D demo in the browser: ${VYR_LENGTH_SECONDS} seconds of machines and particles, cut to the beat of its own music.")
   foreach(v notice VYR_PAGE_DESCRIPTION)
     string(REPLACE "&" "&amp;" ${v} "${${v}}")
     string(REPLACE "<" "&lt;" ${v} "${${v}}")

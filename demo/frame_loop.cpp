@@ -12,10 +12,12 @@
 int32_t DEMOTIME = 0;
 bool DEMOQUIT = false;
 
-void DEMOLOOP() {
+void DEMOLOOP() { demo_frame_loop(0); }
+
+void demo_frame_loop(int32_t start) {
   while (!DEMOQUIT && DEMOTIME < demo_length) {
     // The music position is never consulted: the sequence follows the timer alone.
-    DEMOTIME = SYS_TIMERGET();
+    DEMOTIME = start + SYS_TIMERGET();
     // Opt-in frame-time measurement (VYR_STATS=1); a no-op otherwise.
     demo_stats_frame(DEMOTIME);
     DRAWSEGMENT(DEMOTIME);

@@ -48,14 +48,7 @@ demo_frame_summary demo_summarise(std::vector<double>& ms) {
   return s;
 }
 
-int32_t demo_segment_of(int32_t time) {
-  if (time < demo_segment2_start) return 1;
-  if (time < demo_segment3_start) return 2;
-  if (time < demo_segment4_start) return 3;
-  if (time < demo_segment5_start) return 4;
-  if (time < demo_segment6_start) return 5;
-  return 6;
-}
+int32_t demo_segment_of(int32_t time) { return demo_segment_at(time) + 1; }
 
 bool demo_stats_begin() {
   const char* v = getenv("VYR_STATS");

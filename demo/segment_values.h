@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "demo/sequence.h"
+
 struct demo_segment_values {
   int32_t SEGMENT;        // 1 to 6
   int32_t BEAT;           // segments 2 and 5: the beat index (never below 0)
@@ -17,14 +19,14 @@ struct demo_segment_values {
   uint8_t visible64;
 };
 
-// Segment boundaries in milliseconds (each range includes its start and excludes its end).
-const int32_t demo_segment2_start = 10700;
-const int32_t demo_segment3_start = 26700;
-const int32_t demo_segment4_start = 69700;
-const int32_t demo_segment5_start = 90700;
-const int32_t demo_segment6_start = 127190;
-const int32_t demo_segment2_grid = 10837;  // the beat grid of segment 2 starts 137 ms into it
-const int32_t demo_beat_length = 333;
+// Segment boundaries in milliseconds (each range includes its start and excludes its end), from the
+// sequence's table (demo/sequence.h).
+const int32_t demo_segment2_start = demo_segments[1].start;
+const int32_t demo_segment3_start = demo_segments[2].start;
+const int32_t demo_segment4_start = demo_segments[3].start;
+const int32_t demo_segment5_start = demo_segments[4].start;
+const int32_t demo_segment6_start = demo_segments[5].start;
+const int32_t demo_segment2_grid = demo_segments[1].beat_grid;  // 137 ms into segment 2
 
 // The values for DEMOTIME. BEATOFFSETS has 1001 entries. Integer division and remainder truncate toward
 // zero (negative remainders at the start of segment 2 are passed on as they are); real values are

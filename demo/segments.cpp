@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "Modules/GL/GL.h"
+#include "Quarvex/camera.h"
 #include "Quarvex/framebuffer.h"
 #include "Quarvex/particles.h"
 #include "Quarvex/render_passes.h"
+#include "Quarvex/tracks.h"
 #include "demo/segment_values.h"
 #include "demo/slots.h"
 #include "ife/ife_draw.h"
@@ -53,6 +55,36 @@ void before_particles() {
   glDepthFunc(GL_LEQUAL);
 }
 
+// What segment 3 sets on GYAR02 before its scene pass: the alternative objects' visibility and the
+// swings of the hammers with their emitters.
+void segment3_records(const demo_segment_values& v) {
+  set_visible(64, v.visible64);
+  set_visible(62, v.visible62);
+  set_visible(63, v.visible63);
+  SWINGPLUS(720, 15, 2, 67, v.SEGFRAME);
+  SWINGMINUS(746, 15, 11, 68, v.SEGFRAME);
+  SWINGPLUS(796, 15, 6, 66, v.SEGFRAME);
+  SWINGMINUS(811, 15, 9, 69, v.SEGFRAME);
+  SWINGPLUS(850, 15, 7, 65, v.SEGFRAME);
+  SWINGMINUS(865, 15, 8, 70, v.SEGFRAME);
+}
+
+// The eye and target a scene pass from CAMERA at FRAME would leave; without a camera the pass draws
+// nothing and they stay as they were.
+void set_camera(const _QVX_SCENE& camera, float frame) {
+  if (qvx_has_camera(camera)) _QVX_GETCAMANIM(CAMPOSITION, CAMTARGET, camera, frame);
+}
+
+// One particle step of SCENE with every fragment cut away by an empty scissor box: the pool moves as
+// in a drawn frame, the picture stays as it was, and the GL state is put back.
+void step_particles(_QVX_SCENE& scene) {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+  _QVX_RENDERPARTICLES(scene, 0.0f);
+  glPopAttrib();
+}
+
 }  // namespace
 
 void SWINGPLUS(int32_t CENTER, int32_t HALFWIDTH, int32_t OBJECT, int32_t EMITTER, int32_t FRAME) {
@@ -77,15 +109,7 @@ void DRAWSEGMENT(int32_t TIME) {
       break;
     case 3:
       begin_3d();
-      set_visible(64, v.visible64);
-      set_visible(62, v.visible62);
-      set_visible(63, v.visible63);
-      SWINGPLUS(720, 15, 2, 67, v.SEGFRAME);
-      SWINGMINUS(746, 15, 11, 68, v.SEGFRAME);
-      SWINGPLUS(796, 15, 6, 66, v.SEGFRAME);
-      SWINGMINUS(811, 15, 9, 69, v.SEGFRAME);
-      SWINGPLUS(850, 15, 7, 65, v.SEGFRAME);
-      SWINGMINUS(865, 15, 8, 70, v.SEGFRAME);
+      segment3_records(v);
       _QVX_RENDERSCENEANIMX(GYAR02, CAMCUTS[v.CUT], v.object_frame, v.camera_frame);
       before_particles();
       _QVX_RENDERPARTICLES(GYAR02, 0.0f);
@@ -109,6 +133,23 @@ void DRAWSEGMENT(int32_t TIME) {
     default:
       clear_colour_and_depth();
       ife_draw(OUTRO, v.overlay_time);
+      break;
+  }
+}
+
+void demo_segment_particles(int32_t TIME) {
+  const demo_segment_values v = demo_segment_values_at(TIME, BEATOFFSETS);
+  switch (v.SEGMENT) {
+    case 3:
+      segment3_records(v);
+      set_camera(CAMCUTS[v.CUT], v.camera_frame);
+      step_particles(GYAR02);
+      break;
+    case 4:
+      set_camera(ROBOT, v.object_frame);
+      step_particles(ROBOT);
+      break;
+    default:
       break;
   }
 }

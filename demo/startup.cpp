@@ -16,6 +16,7 @@
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
+#include "demo/sequence.h"
 #include "demo/slots.h"
 #include "demo/units.h"
 #include "demo/warmup.h"
@@ -27,15 +28,6 @@ namespace {
 
 // The music file's name as the program keeps it: 256 bytes, the name followed by zero bytes.
 char MUSICFILE[256];
-
-// The camera files of segment 3, one per cut: six groups of three, cam2 and cam6 and then in turn
-// cam1, cam3, cam4, cam5, cam7, cam8.
-const char* const cam_cut_files[18] = {
-    "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam1.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx",
-    "3ddata\\cam3.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam4.qvx", "3ddata\\cam2.qvx",
-    "3ddata\\cam6.qvx", "3ddata\\cam5.qvx", "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam7.qvx",
-    "3ddata\\cam2.qvx", "3ddata\\cam6.qvx", "3ddata\\cam8.qvx",
-};
 
 // Mesa's software rasterisers filter anisotropically at a cost of seconds per frame at the driver's
 // largest setting, which would stall the sequence for minutes; there the demo draws without it.
@@ -100,34 +92,22 @@ void demo_startup_load(bool (*open_window)()) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDisable(GL_LIGHTING);
 
-  // Scenes. Their loaders report their own failures; the demo goes on with what was loaded.
-  _QVX_LOADSCENE(GYAR01, "3ddata\\gyar01.qvx");
-  _QVX_LOADSCENE(GYAR01CAM, "3ddata\\gyar01_cam.qvx");
-  _QVX_LOADTEXTURES(GYAR01, "textures");
-  _QVX_LOADSCENE(GYAR02, "3ddata\\gyar02.qvx");
-  _QVX_LOADTEXTURES(GYAR02, "textures");
-  _QVX_GENPARTICLES(GYAR02, 5000);
-  _QVX_LOADSCENE(ROBOT, "3ddata\\robot.qvx");
-  _QVX_LOADTEXTURES(ROBOT, "textures");
-  _QVX_GENPARTICLES(ROBOT, 5000);
-  _QVX_LOADSCENE(GYAR03, "3ddata\\gyar03.qvx");
-  _QVX_LOADTEXTURES(GYAR03, "textures");
-  // Each cut is a record of its own, also where files repeat.
-  for (int32_t i = 0; i < 18; ++i) _QVX_LOADSCENE(CAMCUTS[i], cam_cut_files[i]);
+  // Scenes, with their textures and particle pools. Their loaders report their own failures; the demo
+  // goes on with what was loaded.
+  for (const demo_scene_file& f : demo_scene_files) {
+    _QVX_LOADSCENE(*f.scene, f.file);
+    if (f.textures) _QVX_LOADTEXTURES(*f.scene, f.textures);
+    if (f.particles > 0) _QVX_GENPARTICLES(*f.scene, f.particles);
+  }
 
   _QVX_INITFRAMEBUFFER();
 
   // Overlays: the program cannot run without them.
-  ife_load_or_exit(INTRO, "2ddata/intro.ife", "Textures");
-  ife_load_or_exit(OUTRO, "2ddata/outro.ife", "Textures");
-  ife_load_or_exit(CREDITS, "2ddata/credits.ife", "Textures");
-  ife_load_or_exit(FLASH, "2ddata/flash.ife", "Textures");
-  ife_load_or_exit(BLUR, "2ddata/blur.ife", "Textures");
-  ife_load_or_exit(HATTER, "2ddata/hatter.ife", "Textures");
+  for (const demo_overlay_file& f : demo_overlay_files) ife_load_or_exit(*f.overlay, f.file, demo_overlay_textures);
 
   // The music, the first entry of the list (index 0).
   memset(MUSICFILE, 0, sizeof MUSICFILE);
-  strcpy(MUSICFILE, "data/dodir3.ogg");
+  strcpy(MUSICFILE, demo_music_file);
   MUSICADDFILE(MUSICFILE);
 
   // GL state for the sequence.

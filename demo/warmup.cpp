@@ -54,10 +54,9 @@ void restore(const scene_copy& c) {
 
 std::vector<int32_t> demo_warm_up_times() {
   std::vector<int32_t> times;
-  const int32_t starts[7] = {0, demo_segment2_start, demo_segment3_start, demo_segment4_start, demo_segment5_start, demo_segment6_start, 129000};
-  for (int32_t s = 0; s < 6; ++s) {
+  for (int32_t s = 0; s < demo_segment_count; ++s) {
     // Evenly spread over the segment, at steps that fall on different places of the beat.
-    const int32_t from = starts[s], to = starts[s + 1];
+    const int32_t from = demo_segments[s].start, to = demo_segments[s].end;
     const int32_t count = s == 2 ? 24 : 10;
     for (int32_t i = 0; i < count; ++i) times.push_back(from + static_cast<int32_t>((int64_t(to - from) * i) / count));
   }

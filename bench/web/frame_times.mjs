@@ -1,17 +1,15 @@
 // Frame times of the browser build per segment in headless Chromium (SwiftShader's WebGL): the page
-// started at a time inside each segment (?t=), its buffer swaps timed for a few seconds of the demo
-// clock; median, 99th percentile and largest interval between swaps, and frames per second. Prints a
+// started at each segment's start (?t=), its buffer swaps timed for six seconds of the demo clock (less
+// in a shorter segment); median, 99th percentile and largest interval between swaps, and frames per second. Prints a
 // table, and with --json the figures as JSON.
 //   node frame_times.mjs WEB_RUN_DIR [--seconds N] [--json]
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import { launchChromium } from '../../tests/web/page_test.mjs';
+import { SEQUENCE, launchChromium } from '../../tests/web/page_test.mjs';
 import { startServer } from '../../scripts/web/serve.mjs';
 
-// A time inside each segment and how long to measure there (segment 6 is 1.8 s long).
-const SEGMENTS = [
-  [1, 2.0, 6], [2, 12.0, 6], [3, 30.0, 6], [4, 72.0, 6], [5, 95.0, 6], [6, 127.2, 1.7],
-];
+// Each segment's start and how long to measure there: six seconds, or up to 0.1 s before its end.
+const SEGMENTS = SEQUENCE.segments.map((s) => [s.number, s.start_ms / 1000, Math.min(6, (s.end_ms - s.start_ms) / 1000 - 0.1)]);
 
 function quantile(sorted, q) {
   if (!sorted.length) return NaN;

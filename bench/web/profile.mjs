@@ -1,5 +1,5 @@
 // Where a frame of the page goes, in headless Chromium (SwiftShader's WebGL, or VYR_CHROMIUM_GL's): the
-// page started at a time of one segment (?t=), then for a few seconds of the demo clock
+// page started at the start of one segment (?t=), then for a few seconds of the demo clock
 //   - the WebGL calls per frame, by name (every method of the context counted in the page),
 //   - a CPU profile of the page's main thread split into our WebAssembly, the JavaScript glue between it
 //     and WebGL (Emscripten's GL functions and the WebGL calls themselves), the rest of the page and idle
@@ -7,10 +7,11 @@
 //   node profile.mjs WEB_RUN_DIR [--segment N] [--seconds S] [--count]
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchChromium } from '../../tests/web/page_test.mjs';
+import { SEQUENCE, launchChromium } from '../../tests/web/page_test.mjs';
 import { startServer } from '../../scripts/web/serve.mjs';
 
-const STARTS = { 1: 2.0, 2: 12.0, 3: 30.0, 4: 72.0, 5: 95.0, 6: 127.2 };
+// Each segment's start in seconds, by its number.
+const STARTS = Object.fromEntries(SEQUENCE.segments.map((s) => [s.number, s.start_ms / 1000]));
 
 const args = process.argv.slice(2);
 const root = args[0];

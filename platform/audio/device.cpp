@@ -240,6 +240,6 @@ BASSDEF(BOOL) BASS_GetEAXParameters(DWORD* env, float* vol, float* decay, float*
   return TRUE;
 }
 
-BASSDEF(DWORD) BASSLAYER_CallCount(void) { return calls.load(); }
+BASSDEF(DWORD) bass_layer_call_count(void) { return calls.load(); }
 
 }  // extern "C"

@@ -1,8 +1,10 @@
 // Inner state of the audio library layer: the open device, the streams, samples and playbacks the
 // mixer reads, and the lock that keeps the mixer thread and the callers apart. This part (the handles,
 // streams, samples, mixer and reverb) is shared by every build; what differs is gathered at the end of
-// this file: the output device (SDL audio on Linux, waveOut on Windows), the decoders and the sample
-// converter (libvorbisfile and SDL on Linux, stb_vorbis and our own on Windows).
+// this file, each side in its own folder: the output device (SDL audio natively, sdl/; waveOut on
+// Windows, windows/; Web Audio in the browser, web/), the decoders and the sample converter
+// (libvorbisfile and SDL natively, sdl/; stb_vorbis and our own on Windows and in the browser,
+// portable/).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -223,8 +225,9 @@ std::unique_ptr<Decoder> open_wav_decoder(Source src);
 std::unique_ptr<Converter> new_converter(const Decoder& decoder, int rate);
 
 // The output device: opens DEVICE (0 or -1 the default, n >= 1 the n-th the system lists) for 16-bit
-// stereo at RATE Hz, paused; from then on its thread calls mix_output for every block it plays. False
-// when there is no such device. Never called with the lock held.
+// stereo at RATE Hz, paused; from then on the device calls mix_output for every block it plays (from
+// a thread of its own, or in the browser from the page's timer, which also skips lost time through
+// skip_output). False when there is no such device. Never called with the lock held.
 bool output_open(int device, int rate);
 // Whether the open device plays at the real-time rate (a sound card); false for one that takes blocks at
 // whatever pace they come (a file), which has no time to lose.

@@ -15,6 +15,7 @@ struct SYS_CPU_T {
   char vendor[64];
 };
 
-// What each side (POSIX here, windows/) gives the shared code: the name of the environment variable
-// that holds the user's home directory.
+// What each side (posix/, windows/) gives the shared code: the name of the environment variable that
+// holds the user's home directory, and where a log text goes besides standard error.
 const char* base_home_variable();
+void base_debugger_log(const char* text);

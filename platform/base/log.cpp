@@ -1,6 +1,5 @@
 // The debug log: standard error, unbuffered so that lines of a crashing or exiting process are kept.
-// On Windows every text goes to the debugger as well (OutputDebugStringA), where a program without a
-// console is read.
+// Every text goes to the side's debugger log as well (base_debugger_log).
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -8,27 +7,11 @@
 
 #include "base_module.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-namespace {
-
-void to_debugger(const char* text) {
-#ifdef _WIN32
-  OutputDebugStringA(text);
-#else
-  (void)text;
-#endif
-}
-
-}  // namespace
-
 BASE_EXPORT void SYS_DbgLog(const char* text) {
   if (!text) return;
   fputs(text, stderr);
   fflush(stderr);
-  to_debugger(text);
+  base_debugger_log(text);
 }
 
 BASE_EXPORT void SYS_DbgPrintf(const char* format, ...) {
@@ -44,7 +27,7 @@ BASE_EXPORT void SYS_DbgPrintf(const char* format, ...) {
   va_end(again);
   fputs(text.c_str(), stderr);
   fflush(stderr);
-  to_debugger(text.c_str());
+  base_debugger_log(text.c_str());
 }
 
 // The last error of the module's services (0 = none).

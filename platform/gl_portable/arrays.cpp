@@ -1,6 +1,8 @@
 // Client arrays, ARB buffer objects and the array draws. Arrays in buffer objects go to ES as they
-// are; arrays in the caller's memory are copied into a stream buffer for the draw (WebGL has no client
-// arrays). Primitives ES lacks (quads, quad strips, polygons) are drawn through indices of triangles.
+// are; arrays in the caller's memory go through upload_for_draw (client arrays where ES reads them,
+// a stream buffer in WebGL). What ES cannot draw as it is (quads, quad strips and polygons, arrays of
+// doubles, 32-bit indices without the ES extension) and draws in selection mode are fetched vertex by
+// vertex on our side and drawn as lists, as immediate mode draws.
 #include "entry.h"
 #include "layer.h"
 
@@ -110,10 +112,9 @@ void draw_on_our_side(GLenum mode, GLsizei count, GLenum type, const void* indic
   c.prim.clear();
 }
 
-// Points attribute LOCATION at array A for the draw; arrays in client memory the ES cannot read are
-// first copied, the vertices 0 .. END - 1, into the next stream buffer.
-void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalise, uint32_t end) {
-  es.EnableVertexAttribArray(location);
+// Points attribute LOCATION at array A for the draw; an array in client memory goes through
+// upload_for_draw, the vertices 0 .. END - 1.
+void bind_array(GLuint location, const ClientArray& a, bool normalise, uint32_t end) {
   const GLsizei stride = effective_stride(a);
   if (a.buffer) {
     BufferObject* b = buffer_object(a.buffer);
@@ -121,18 +122,10 @@ void bind_array(Context& c, GLuint location, const ClientArray& a, bool normalis
     es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, a.pointer);
     return;
   }
-  if (c.client_arrays) {
-    es.BindBuffer(GL_ARRAY_BUFFER, 0);
-    es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, a.pointer);
-    return;
-  }
   // Up to the last vertex's own values, not a whole stride past them (the caller's array may end there).
   const size_t bytes = end ? static_cast<size_t>(end - 1) * stride + static_cast<size_t>(a.size) * gl_type_size(a.type) : 0;
-  const GLuint vbo = c.stream_vbo[c.stream_index];
-  c.stream_index = (c.stream_index + 1) % kStreamBuffers;
-  es.BindBuffer(GL_ARRAY_BUFFER, vbo);
-  es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), a.pointer, GL_STREAM_DRAW);
-  es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, nullptr);
+  const void* at = upload_for_draw(GL_ARRAY_BUFFER, a.pointer, bytes);
+  es.VertexAttribPointer(location, a.size, a.type, normalise && a.type != GL_FLOAT, stride, at);
 }
 
 bool es_draws_mode(GLenum mode) { return mode <= GL_TRIANGLE_FAN; }
@@ -166,16 +159,14 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
     end = count ? max + 1 : 0;
   }
   use_program_for_state(primitive_class(mode));
-  bind_array(c, 0, c.c.vertex, false, end);
-  if (c.c.color.enabled) bind_array(c, 1, c.c.color, true, end);
-  else es.DisableVertexAttribArray(1);
-  if (c.c.normal.enabled) bind_array(c, 2, c.c.normal, true, end);
-  else es.DisableVertexAttribArray(2);
-  if (c.c.texcoord.enabled) bind_array(c, 3, c.c.texcoord, false, end);
-  else es.DisableVertexAttribArray(3);
+  set_attrib_arrays(1u | (c.c.color.enabled ? 2u : 0u) | (c.c.normal.enabled ? 4u : 0u) | (c.c.texcoord.enabled ? 8u : 0u));
+  bind_array(0, c.c.vertex, false, end);
+  if (c.c.color.enabled) bind_array(1, c.c.color, true, end);
+  if (c.c.normal.enabled) bind_array(2, c.c.normal, true, end);
+  if (c.c.texcoord.enabled) bind_array(3, c.c.texcoord, false, end);
   set_vertex_attributes_constant(!c.c.color.enabled, !c.c.normal.enabled, !c.c.texcoord.enabled);
   TextureObject* tex = active_texture_for_draw();
-  if (tex) es.BindTexture(GL_TEXTURE_2D, tex->es_name);
+  if (tex) bind_es_texture(tex->es_name);
   if (!indices && !ib) {
     es.DrawArrays(mode, first, count);
     return;
@@ -183,17 +174,29 @@ void draw_arrays_es(GLenum mode, GLsizei count, GLenum type, const void* indices
   if (ib) {
     es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->es_name);
     es.DrawElements(mode, count, type, indices);
-  } else if (c.client_arrays) {
-    es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    es.DrawElements(mode, count, type, indices);
   } else {
-    es.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.stream_ibo);
-    es.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * gl_type_size(type), indices, GL_STREAM_DRAW);
-    es.DrawElements(mode, count, type, nullptr);
+    const size_t bytes = static_cast<size_t>(count) * gl_type_size(type);
+    es.DrawElements(mode, count, type, upload_for_draw(GL_ELEMENT_ARRAY_BUFFER, indices, bytes));
   }
 }
 
 }  // namespace
+
+const void* upload_for_draw(GLenum target, const void* data, size_t bytes) {
+  Context& c = *current_context;
+  if (c.client_arrays) {
+    es.BindBuffer(target, 0);
+    return data;
+  }
+  GLuint buffer = c.stream_ibo;
+  if (target == GL_ARRAY_BUFFER) {
+    buffer = c.stream_vbo[c.stream_index];
+    c.stream_index = (c.stream_index + 1) % kStreamBuffers;
+  }
+  es.BindBuffer(target, buffer);
+  es.BufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+  return nullptr;
+}
 
 BufferObject* buffer_object(GLuint name) {
   Context& c = *current_context;
@@ -202,7 +205,8 @@ BufferObject* buffer_object(GLuint name) {
 }
 
 void GLP_APIENTRY EnableClientState(GLenum cap) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   ClientArray* a = array_of(c, cap);
   if (!a) return set_error(GL_INVALID_ENUM);
   flush_if_pending();
@@ -210,7 +214,8 @@ void GLP_APIENTRY EnableClientState(GLenum cap) {
 }
 
 void GLP_APIENTRY DisableClientState(GLenum cap) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   ClientArray* a = array_of(c, cap);
   if (!a) return set_error(GL_INVALID_ENUM);
   flush_if_pending();
@@ -218,36 +223,40 @@ void GLP_APIENTRY DisableClientState(GLenum cap) {
 }
 
 void GLP_APIENTRY VertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (size < 2 || size > 4 || stride < 0) return set_error(GL_INVALID_VALUE);
   if (!valid_type(type) || type == GL_UNSIGNED_BYTE || type == GL_BYTE) return set_error(GL_INVALID_ENUM);
   set_pointer(c.c.vertex, size, type, stride, p);
 }
 
 void GLP_APIENTRY NormalPointer(GLenum type, GLsizei stride, const void* p) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (stride < 0) return set_error(GL_INVALID_VALUE);
   if (!valid_type(type) || type == GL_UNSIGNED_BYTE) return set_error(GL_INVALID_ENUM);
   set_pointer(c.c.normal, 3, type, stride, p);
 }
 
 void GLP_APIENTRY ColorPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (size < 3 || size > 4 || stride < 0) return set_error(GL_INVALID_VALUE);
   if (!valid_type(type)) return set_error(GL_INVALID_ENUM);
   set_pointer(c.c.color, size, type, stride, p);
 }
 
 void GLP_APIENTRY TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (size < 1 || size > 4 || stride < 0) return set_error(GL_INVALID_VALUE);
   if (!valid_type(type) || type == GL_UNSIGNED_BYTE || type == GL_BYTE) return set_error(GL_INVALID_ENUM);
   set_pointer(c.c.texcoord, size, type, stride, p);
 }
 
 void GLP_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (mode > GL_POLYGON) return set_error(GL_INVALID_ENUM);
   if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return set_error(GL_INVALID_ENUM);
   if (count < 0) return set_error(GL_INVALID_VALUE);
@@ -257,8 +266,8 @@ void GLP_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const vo
 }
 
 void GLP_APIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (mode > GL_POLYGON) return set_error(GL_INVALID_ENUM);
   if (count < 0) return set_error(GL_INVALID_VALUE);
   if (count == 0 || !c.c.vertex.enabled) return;
@@ -271,7 +280,8 @@ void GLP_APIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) {
 // ---- Buffer objects ----
 
 void GLP_APIENTRY GenBuffers(GLsizei n, GLuint* names) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (n < 0) return set_error(GL_INVALID_VALUE);
   // New names follow the highest one given out; a name becomes a buffer when it is first bound.
   for (GLsizei i = 0; i < n; i++) {
@@ -281,7 +291,8 @@ void GLP_APIENTRY GenBuffers(GLsizei n, GLuint* names) {
 }
 
 void GLP_APIENTRY BindBuffer(GLenum target, GLuint name) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) return set_error(GL_INVALID_ENUM);
   flush_if_pending();
   if (name) {
@@ -297,7 +308,8 @@ void GLP_APIENTRY BindBuffer(GLenum target, GLuint name) {
 }
 
 void GLP_APIENTRY DeleteBuffers(GLsizei n, const GLuint* names) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (n < 0) return set_error(GL_INVALID_VALUE);
   flush_if_pending();
   for (GLsizei i = 0; i < n; i++) {
@@ -314,7 +326,8 @@ void GLP_APIENTRY DeleteBuffers(GLsizei n, const GLuint* names) {
 }
 
 GLboolean GLP_APIENTRY IsBuffer(GLuint name) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return GL_FALSE;
   return name && name < c.buffers.size() && c.buffers[name].live ? GL_TRUE : GL_FALSE;
 }
 
@@ -332,7 +345,8 @@ BufferObject* bound_buffer(GLenum target) {
 }  // namespace
 
 void GLP_APIENTRY BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (size < 0) return set_error(GL_INVALID_VALUE);
   BufferObject* b = bound_buffer(target);
   if (!b) return;
@@ -346,7 +360,8 @@ void GLP_APIENTRY BufferData(GLenum target, GLsizeiptr size, const void* data, G
 }
 
 void GLP_APIENTRY BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   BufferObject* b = bound_buffer(target);
   if (!b) return;
   if (offset < 0 || size < 0 || static_cast<size_t>(offset + size) > b->data.size()) return set_error(GL_INVALID_VALUE);
@@ -357,7 +372,8 @@ void GLP_APIENTRY BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
 }
 
 void GLP_APIENTRY GetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   BufferObject* b = bound_buffer(target);
   if (!b) return;
   if (offset < 0 || size < 0 || static_cast<size_t>(offset + size) > b->data.size()) return set_error(GL_INVALID_VALUE);
@@ -365,7 +381,8 @@ void GLP_APIENTRY GetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr si
 }
 
 void GLP_APIENTRY GetBufferParameteriv(GLenum target, GLenum pname, GLint* params) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   BufferObject* b = bound_buffer(target);
   if (!b) return;
   switch (pname) {

@@ -36,20 +36,20 @@ void sync_es(Context& c) {
   const GLint* b = s.scissor.box;
   es.Scissor(b[0], b[1], b[2], b[3]);
   TextureObject* t = texture_object(s.texture.bound_2d, false);
-  if (t && t->es_name) es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  if (t && t->es_name) bind_es_texture(t->es_name);
   c.light_serial++;
 }
 
 void GLP_APIENTRY PushAttrib(GLbitfield mask) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.attrib_stack.size() >= kMaxDepth) return set_error(GL_STACK_OVERFLOW);
   c.attrib_stack.push_back({mask, c.s});
 }
 
 void GLP_APIENTRY PopAttrib() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.attrib_stack.empty()) return set_error(GL_STACK_UNDERFLOW);
   flush_if_pending();
   const AttribEntry& e = c.attrib_stack.back();
@@ -105,13 +105,15 @@ void GLP_APIENTRY PopAttrib() {
 }
 
 void GLP_APIENTRY PushClientAttrib(GLbitfield mask) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.client_attrib_stack.size() >= kMaxDepth) return set_error(GL_STACK_OVERFLOW);
   c.client_attrib_stack.push_back({mask, c.c});
 }
 
 void GLP_APIENTRY PopClientAttrib() {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.client_attrib_stack.empty()) return set_error(GL_STACK_UNDERFLOW);
   flush_if_pending();
   const ClientAttribEntry& e = c.client_attrib_stack.back();

@@ -1,5 +1,6 @@
-// Contexts of the layer: one Context per GL context of the platform, made on the first call in it, and
-// the ES 2.0 functions loaded through the platform's loader.
+// Contexts of the layer: one Context per GL context of the platform, made on the first call in it and
+// dropped when the platform says the context is deleted, and the ES 2.0 functions loaded through the
+// platform's loader.
 #include <stdio.h>
 
 #include "gl_portable.h"
@@ -7,18 +8,22 @@
 
 namespace glp {
 
-Context* current_context = nullptr;
-
 namespace {
 void* (*es_loader)(const char*) = nullptr;
 void* (*context_query)(void) = nullptr;
 bool es_loaded = false;
 
+// The layer's contexts by the platform's names for them.
 struct KnownContext {
   void* id;
   Context* context;
 };
 std::vector<KnownContext> known;
+
+// Where current_context points before the first context is made and after the current one is
+// forgotten: a record that belongs to no platform context, so the vertex calls always have one to
+// look at (outside glBegin they do nothing).
+Context no_context;
 
 Context* make_context(void* id) {
   if (!es_loaded) es_loaded = es2_load(es_loader);
@@ -38,17 +43,32 @@ Context* make_context(void* id) {
 }
 }  // namespace
 
-Context& ctx() {
+Context* current_context = &no_context;
+
+Context& current() {
   void* id = context_query ? context_query() : nullptr;
-  if (current_context && current_context->id == id) return *current_context;
+  if (current_context != &no_context && current_context->id == id) return *current_context;
   for (const KnownContext& k : known)
     if (k.id == id) return *(current_context = k.context);
   current_context = make_context(id);
   return *current_context;
 }
 
+void forget_context(void* id) {
+  for (size_t i = 0; i < known.size(); i++) {
+    if (known[i].id != id) continue;
+    Context* c = known[i].context;
+    // The ES objects went with the platform's context; only our records of them are left to drop.
+    for (ProgramInfo* p : c->programs) delete_program_info(p);
+    if (current_context == c) current_context = &no_context;
+    delete c;
+    known.erase(known.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 void set_error(GLenum err) {
-  Context& c = ctx();
+  Context& c = *current_context;
   if (c.error == GL_NO_ERROR) c.error = err;
 }
 
@@ -85,4 +105,8 @@ extern "C" void gl_portable_set_loader(void* (*loader)(const char* name)) {
 
 extern "C" void gl_portable_set_context_query(void* (*current_context)(void)) {
   glp::context_query = current_context;
+}
+
+extern "C" void gl_portable_forget_current_context(void) {
+  glp::forget_context(glp::context_query ? glp::context_query() : nullptr);
 }

@@ -6,65 +6,74 @@
 namespace glp {
 
 void GLP_APIENTRY GenFramebuffers(GLsizei n, GLuint* names) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   ensure_es_objects();
   es.GenFramebuffers(n, names);
 }
 
 void GLP_APIENTRY BindFramebuffer(GLenum target, GLuint name) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   ensure_es_objects();
   flush_if_pending();
   es.BindFramebuffer(target, name);
 }
 
 void GLP_APIENTRY DeleteFramebuffers(GLsizei n, const GLuint* names) {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   es.DeleteFramebuffers(n, names);
 }
 
 GLboolean GLP_APIENTRY IsFramebuffer(GLuint name) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return GL_FALSE;
   return es.IsFramebuffer(name);
 }
 
 GLenum GLP_APIENTRY CheckFramebufferStatus(GLenum target) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return 0;
   return es.CheckFramebufferStatus(target);
 }
 
 void GLP_APIENTRY FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   TextureObject* t = texture ? texture_object(texture, false) : nullptr;
   if (texture && !t) return set_error(GL_INVALID_OPERATION);
   es.FramebufferTexture2D(target, attachment, textarget, t ? t->es_name : 0, level);
 }
 
 void GLP_APIENTRY GenRenderbuffers(GLsizei n, GLuint* names) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   ensure_es_objects();
   es.GenRenderbuffers(n, names);
 }
 
 void GLP_APIENTRY BindRenderbuffer(GLenum target, GLuint name) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   es.BindRenderbuffer(target, name);
 }
 
 void GLP_APIENTRY DeleteRenderbuffers(GLsizei n, const GLuint* names) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   es.DeleteRenderbuffers(n, names);
 }
 
 GLboolean GLP_APIENTRY IsRenderbuffer(GLuint name) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return GL_FALSE;
   return es.IsRenderbuffer(name);
 }
 
 void GLP_APIENTRY RenderbufferStorage(GLenum target, GLenum internal, GLsizei w, GLsizei h) {
-  ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   GLenum f = internal;
   switch (internal) {
     case GL_DEPTH_COMPONENT: f = GL_DEPTH_COMPONENT16; break;
@@ -81,14 +90,14 @@ void GLP_APIENTRY RenderbufferStorage(GLenum target, GLenum internal, GLsizei w,
 }
 
 void GLP_APIENTRY FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rb_target, GLuint rb) {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   es.FramebufferRenderbuffer(target, attachment, rb_target, rb);
 }
 
 void GLP_APIENTRY GenerateMipmap(GLenum target) {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   es.GenerateMipmap(target);
 }
 

@@ -166,7 +166,7 @@ GLint GLP_APIENTRY gluUnProject(GLdouble wx, GLdouble wy, GLdouble wz, const GLd
 
 GLint GLP_APIENTRY gluBuild2DMipmaps(GLenum target, GLint internal, GLsizei width, GLsizei height, GLenum format,
                                      GLenum type, const void* data) {
-  Context& c = ctx();
+  Context& c = current();
   if (width < 1 || height < 1) return GLU_INVALID_VALUE;
   if (type != GL_UNSIGNED_BYTE) return GLU_INVALID_ENUM;
   const int comps = gl_components(format);

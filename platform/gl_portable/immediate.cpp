@@ -71,8 +71,8 @@ void expand_primitive(GLenum mode, const Vertex* v, int n, std::vector<Vertex>& 
 PrimClass primitive_class(GLenum mode) { return class_of(mode); }
 
 void GLP_APIENTRY Begin(GLenum mode) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (!valid_mode(mode)) return set_error(GL_INVALID_ENUM);
   c.inside_begin = true;
   c.begin_mode = mode;
@@ -80,7 +80,7 @@ void GLP_APIENTRY Begin(GLenum mode) {
 }
 
 void GLP_APIENTRY End() {
-  Context& c = ctx();
+  Context& c = current();
   if (!c.inside_begin) return set_error(GL_INVALID_OPERATION);
   c.inside_begin = false;
   const PrimClass cls = class_of(c.begin_mode);
@@ -92,8 +92,9 @@ void GLP_APIENTRY End() {
 
 namespace {
 inline void emit_vertex(float x, float y, float z, float w) {
+  // The context glBegin found: a vertex outside glBegin/glEnd has no effect.
   Context& c = *current_context;
-  if (!c.inside_begin) return;  // outside glBegin/glEnd a vertex has no effect
+  if (!c.inside_begin) return;
   Vertex v;
   v.pos[0] = x;
   v.pos[1] = y;
@@ -106,7 +107,7 @@ inline void emit_vertex(float x, float y, float z, float w) {
 }
 
 inline void set_color(float r, float g, float b, float a) {
-  Context& c = ctx();
+  Context& c = current();
   float* col = c.s.current.color;
   col[0] = r;
   col[1] = g;
@@ -117,11 +118,11 @@ inline void set_color(float r, float g, float b, float a) {
 inline float ub(GLubyte v) { return v / 255.0f; }
 }  // namespace
 
-void GLP_APIENTRY Vertex2f(GLfloat x, GLfloat y) { ctx(), emit_vertex(x, y, 0, 1); }
-void GLP_APIENTRY Vertex2i(GLint x, GLint y) { ctx(), emit_vertex(static_cast<float>(x), static_cast<float>(y), 0, 1); }
-void GLP_APIENTRY Vertex3f(GLfloat x, GLfloat y, GLfloat z) { ctx(), emit_vertex(x, y, z, 1); }
-void GLP_APIENTRY Vertex3fv(const GLfloat* v) { ctx(), emit_vertex(v[0], v[1], v[2], 1); }
-void GLP_APIENTRY Vertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) { ctx(), emit_vertex(x, y, z, w); }
+void GLP_APIENTRY Vertex2f(GLfloat x, GLfloat y) { emit_vertex(x, y, 0, 1); }
+void GLP_APIENTRY Vertex2i(GLint x, GLint y) { emit_vertex(static_cast<float>(x), static_cast<float>(y), 0, 1); }
+void GLP_APIENTRY Vertex3f(GLfloat x, GLfloat y, GLfloat z) { emit_vertex(x, y, z, 1); }
+void GLP_APIENTRY Vertex3fv(const GLfloat* v) { emit_vertex(v[0], v[1], v[2], 1); }
+void GLP_APIENTRY Vertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) { emit_vertex(x, y, z, w); }
 
 void GLP_APIENTRY Color3f(GLfloat r, GLfloat g, GLfloat b) { set_color(r, g, b, 1); }
 void GLP_APIENTRY Color3fv(const GLfloat* v) { set_color(v[0], v[1], v[2], 1); }
@@ -131,7 +132,7 @@ void GLP_APIENTRY Color3ub(GLubyte r, GLubyte g, GLubyte b) { set_color(ub(r), u
 void GLP_APIENTRY Color4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a) { set_color(ub(r), ub(g), ub(b), ub(a)); }
 
 void GLP_APIENTRY Normal3f(GLfloat x, GLfloat y, GLfloat z) {
-  float* n = ctx().s.current.normal;
+  float* n = current().s.current.normal;
   n[0] = x;
   n[1] = y;
   n[2] = z;
@@ -139,7 +140,7 @@ void GLP_APIENTRY Normal3f(GLfloat x, GLfloat y, GLfloat z) {
 void GLP_APIENTRY Normal3fv(const GLfloat* v) { Normal3f(v[0], v[1], v[2]); }
 
 void GLP_APIENTRY TexCoord2f(GLfloat s, GLfloat t) {
-  float* tc = ctx().s.current.texcoord;
+  float* tc = current().s.current.texcoord;
   tc[0] = s;
   tc[1] = t;
   tc[2] = 0;

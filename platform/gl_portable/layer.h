@@ -88,6 +88,8 @@ struct LightingState {
   Light light[8];
   Material material[2];  // front, back
   float model_ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+  // Two-sided lighting is kept for glGet but not drawn: the programs light both sides of a polygon
+  // with the front material, as one-sided lighting does (the system never asks for two sides).
   bool two_side = false, local_viewer = false;
   GLenum shade_model = GL_SMOOTH;
   GLenum color_material_face = GL_FRONT_AND_BACK, color_material_mode = GL_AMBIENT_AND_DIFFUSE;
@@ -268,6 +270,10 @@ struct Context {
   GLuint blit_texture = 0, read_fbo = 0;
   std::vector<ProgramInfo*> programs;
   ProgramInfo* current_program = nullptr;
+  // What the ES side has, so that a draw calls ES only for what changes: the vertex attribute arrays
+  // enabled (bit N: location N) and the texture bound.
+  unsigned es_attrib_arrays = 0;
+  GLuint es_texture = 0;
   bool has_uint_index = false, has_aniso = false, has_npot = false;
   // Vertex data in our memory goes to ES as client arrays where ES allows them (native ES 2.0: the
   // driver copies them into its own upload buffers, without waiting for earlier draws), and through
@@ -275,25 +281,52 @@ struct Context {
   bool client_arrays = true;
   float es_max_aniso = 1;
   GLint es_red_bits = 8, es_alpha_bits = 0, es_depth_bits = 24, es_stencil_bits = 0;
-  uint32_t light_serial = 1;  // changes with any lighting, fog, texgen or clip plane value
+  uint32_t light_serial = 1;  // changes with any lighting, fog, texgen, clip plane or environment value
   std::vector<uint8_t> scratch, scratch2;  // pixel conversions; grown, never shrunk
   std::vector<uint8_t> expand_bytes;       // stencil indices read back
 };
 
-// The current context (context.cpp): ctx() finds it for the platform's current GL context (making it
-// on the first call there); current_context is the one found last, for the helpers that run inside
-// an entry point.
-Context& ctx();
+// The current context (context.cpp). current() is the first statement of every entry point: it finds
+// the layer's context for the platform's current GL context (making it on the first call there) and
+// keeps it in current_context, which the vertex calls between glBegin and glEnd and the helpers that
+// run inside an entry point use as it is.
+Context& current();
 extern Context* current_context;
+
+// Drops the layer's context for the platform's context ID (gl_portable_forget_current_context).
+void forget_context(void* id);
 
 // Records ERR unless an error is already waiting, as GL keeps the first.
 void set_error(GLenum err);
+
+// The check after current() of every entry point that GL refuses between glBegin and glEnd (all but
+// the vertex data: glVertex, glColor, glNormal, glTexCoord, glMaterial): false, with
+// GL_INVALID_OPERATION recorded, when the call comes inside; the entry then returns at once.
+inline bool outside_begin_end(Context& c) {
+  if (!c.inside_begin) return true;
+  set_error(GL_INVALID_OPERATION);
+  return false;
+}
 
 // Draws what the batch holds. Every call that changes state the batch depends on calls it first.
 void flush();
 inline void flush_if_pending() {
   if (!current_context->batch.empty()) flush();
 }
+// outside_begin_end, and the batch drawn when the check passes: for the entries whose effect the
+// vertices already waiting must not see, whatever the call's values.
+inline bool outside_begin_end_and_flush(Context& c) {
+  if (!outside_begin_end(c)) return false;
+  flush_if_pending();
+  return true;
+}
+
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// A value the programs take as a uniform changed (lights, materials, fog, texture generation planes,
+// clip planes, the environment colour): every program compares them with the values it holds before
+// its next draw.
+inline void uniforms_changed() { current_context->light_serial++; }
 
 // The current matrix stack (of GL_MATRIX_MODE).
 MatrixStack& current_stack();
@@ -302,6 +335,21 @@ void matrix_changed(MatrixStack& st);
 // Draws VERTICES (already expanded into the batch layout) as ES primitives of CLASS with the current
 // state; in selection mode it records hits instead. pipeline.cpp.
 void draw_vertices(const Vertex* vertices, int count, PrimClass cls);
+
+// Frees our record of a generated program (the ES program goes with its context). pipeline.cpp.
+void delete_program_info(ProgramInfo* p);
+
+// Hands BYTES of vertex data (TARGET GL_ARRAY_BUFFER) or indices (GL_ELEMENT_ARRAY_BUFFER) at DATA to
+// ES for the next draw, and gives what the draw passes as their address: DATA itself where ES reads
+// client memory (no buffer bound), otherwise offset 0 of a copy in the next stream buffer (bound).
+// arrays.cpp.
+const void* upload_for_draw(GLenum target, const void* data, size_t bytes);
+
+// Enables on the ES side exactly the vertex attribute arrays of MASK (bit N: location N).
+void set_attrib_arrays(unsigned mask);
+// Binds the ES texture ES_NAME unless it is bound already: every texture binding of the layer goes
+// through here.
+void bind_es_texture(GLuint es_name);
 
 // Binds the program for the current state and sends the uniforms that changed. pipeline.cpp.
 ProgramInfo* use_program_for_state(PrimClass cls);

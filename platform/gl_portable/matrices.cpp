@@ -81,41 +81,39 @@ void multiply_current(const Mat4& m) {
 }  // namespace
 
 void GLP_APIENTRY MatrixMode(GLenum mode) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) return set_error(GL_INVALID_ENUM);
   c.s.transform.matrix_mode = mode;
 }
 
 void GLP_APIENTRY LoadIdentity() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   MatrixStack& st = current_stack();
   st.top() = mat_identity();
   matrix_changed(st);
 }
 
 void GLP_APIENTRY LoadMatrixf(const GLfloat* m) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   MatrixStack& st = current_stack();
   memcpy(st.top().m, m, sizeof(float) * 16);
   matrix_changed(st);
 }
 
 void GLP_APIENTRY MultMatrixf(const GLfloat* m) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   Mat4 r;
   memcpy(r.m, m, sizeof r.m);
   multiply_current(r);
 }
 
 void GLP_APIENTRY PushMatrix() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   MatrixStack& st = current_stack();
   if (st.depth >= st.max_depth) return set_error(GL_STACK_OVERFLOW);
   st.s[st.depth] = st.s[st.depth - 1];
@@ -123,8 +121,8 @@ void GLP_APIENTRY PushMatrix() {
 }
 
 void GLP_APIENTRY PopMatrix() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   MatrixStack& st = current_stack();
   if (st.depth <= 1) return set_error(GL_STACK_UNDERFLOW);
   flush_if_pending();
@@ -133,8 +131,8 @@ void GLP_APIENTRY PopMatrix() {
 }
 
 void GLP_APIENTRY Translatef(GLfloat x, GLfloat y, GLfloat z) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   Mat4 t = mat_identity();
   t.m[12] = x;
   t.m[13] = y;
@@ -143,8 +141,8 @@ void GLP_APIENTRY Translatef(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void GLP_APIENTRY Scalef(GLfloat x, GLfloat y, GLfloat z) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   Mat4 t = mat_identity();
   t.m[0] = x;
   t.m[5] = y;
@@ -153,8 +151,8 @@ void GLP_APIENTRY Scalef(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void GLP_APIENTRY Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   const float len = sqrtf(x * x + y * y + z * z);
   if (len == 0) return;  // no axis: GL leaves the matrix as it is
   x /= len;
@@ -176,8 +174,8 @@ void GLP_APIENTRY Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void GLP_APIENTRY Ortho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (l == r || b == t || n == f) return set_error(GL_INVALID_VALUE);
   Mat4 o = mat_identity();
   o.m[0] = static_cast<float>(2 / (r - l));
@@ -190,8 +188,8 @@ void GLP_APIENTRY Ortho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble
 }
 
 void GLP_APIENTRY Frustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (n <= 0 || f <= 0 || l == r || b == t || n == f) return set_error(GL_INVALID_VALUE);
   Mat4 o{};
   o.m[0] = static_cast<float>(2 * n / (r - l));

@@ -1,7 +1,7 @@
 // The fixed-function pipeline as generated ES 2.0 programs: a key made of the state that changes the
 // code (lights and their kinds, texturing and its environment, texture generation, fog mode, alpha
-// test, clip planes, points), one program per key, made once and cached; the uniforms of a program
-// are sent only when the state they carry changed since that program last drew.
+// test, clip planes, points), one program per key, made once and cached; a uniform of a program is
+// sent only when its value differs from the one the program holds.
 #include <math.h>
 #include <stdio.h>
 #include <string>
@@ -12,9 +12,15 @@ namespace glp {
 
 namespace {
 
+// The codes of the key's fields, each within its field's width below.
 // Texture base formats as the environment sees them.
 enum TexFormat : uint32_t { kTexRGBA = 0, kTexRGB = 1, kTexAlpha = 2 };
 enum TexGenKind : uint32_t { kGenOff = 0, kGenSphere = 1, kGenObject = 2, kGenEye = 3 };
+enum EnvCode : uint32_t { kEnvModulate = 0, kEnvReplace = 1, kEnvDecal = 2, kEnvBlend = 3, kEnvAdd = 4 };
+enum FogCode : uint32_t { kFogLinear = 0, kFogExp = 1, kFogExp2 = 2 };
+// The alpha test's function as its offset from GL_NEVER (GL_NEVER .. GL_ALWAYS are consecutive); a
+// disabled test passes every fragment, as GL_ALWAYS does, and shares its code.
+enum AlphaCode : uint32_t { kAlphaNever = 0, kAlphaAlways = GL_ALWAYS - GL_NEVER };
 
 struct Key {
   uint64_t bits = 0;
@@ -23,7 +29,7 @@ struct Key {
 
 // Bit layout of the key.
 struct KeyFields {
-  uint32_t lighting, light_on, light_positional, light_spot, normalize, two_side, local_viewer;
+  uint32_t lighting, light_on, light_positional, light_spot, normalize, local_viewer;
   uint32_t texture, env_mode, tex_format, gen_s, gen_t;
   uint32_t fog, fog_mode, alpha_func, clip, points, point_smooth;
 };
@@ -40,7 +46,6 @@ uint64_t pack(const KeyFields& f) {
   put(f.light_positional, 8);
   put(f.light_spot, 8);
   put(f.normalize, 1);
-  put(f.two_side, 1);
   put(f.local_viewer, 1);
   put(f.texture, 1);
   put(f.env_mode, 3);
@@ -58,11 +63,11 @@ uint64_t pack(const KeyFields& f) {
 
 uint32_t env_index(GLenum mode) {
   switch (mode) {
-    case GL_REPLACE: return 1;
-    case GL_DECAL: return 2;
-    case GL_BLEND: return 3;
-    case GL_ADD: return 4;
-    default: return 0;
+    case GL_REPLACE: return kEnvReplace;
+    case GL_DECAL: return kEnvDecal;
+    case GL_BLEND: return kEnvBlend;
+    case GL_ADD: return kEnvAdd;
+    default: return kEnvModulate;
   }
 }
 
@@ -77,24 +82,32 @@ uint32_t gen_kind(bool on, GLenum mode) {
 
 }  // namespace
 
+// The uniforms of the generated programs, named as in their source; a program's location of each (-1
+// where its code has no use for it) in ProgramInfo::loc.
 enum Uniform {
-  U_MVP, U_MV, U_NORMAL, U_TEXMAT, U_SCENE, U_SHININESS, U_LPOS, U_LAMB, U_LDIFF, U_LSPEC, U_LATT,
-  U_LSPOT, U_FOGCOLOR, U_FOGPARAM, U_ALPHAREF, U_CLIP, U_POINTSIZE, U_ENVCOLOR, U_SAMPLER, U_GENPLANES,
-  U_COUNT
+  u_mvp, u_mv, u_normal, u_texmat, u_scene, u_shininess, u_lpos, u_lamb, u_ldiff, u_lspec, u_latt, u_lspot,
+  u_fogcolor, u_fogparam, u_alpharef, u_clip, u_pointsize, u_envcolor, u_sampler, u_genplanes,
+  uniform_count
 };
 
 struct ProgramInfo {
+  // The most floats one uniform takes: eight vec4s of the lights.
+  static constexpr int kMaxFloats = 32;
   Key key;
   KeyFields f;
   GLuint program = 0;
-  GLint loc[U_COUNT];
-  // The serials of the state last sent.
+  GLint loc[uniform_count];
+  // The serials of the state last looked at: the uniforms they cover are compared only after a change.
   uint32_t mv_serial = 0, proj_serial = 0, tex_serial = 0, light_serial = 0;
-  float point_size = -1, alpha_ref = -1;
+  // The values the program holds, per uniform (from held_set on): a uniform goes to ES only when its
+  // value differs, as the state a serial covers changes often without changing what a program uses.
+  float held[uniform_count][kMaxFloats];
+  bool held_set[uniform_count] = {};
 };
 
 namespace {
 
+// The alpha test's comparison by its code (GL_NEVER, GL_LESS, ... GL_ALWAYS).
 const char* kCompare[] = {"false", "a < r", "a == r", "a <= r", "a > r", "a != r", "a >= r", "true"};
 
 std::string vertex_source(const KeyFields& f) {
@@ -193,23 +206,23 @@ std::string fragment_source(const KeyFields& f) {
     if (f.tex_format == kTexRGB) s += "  t.a = 1.0;\n";
     const bool alpha_only = f.tex_format == kTexAlpha;
     switch (f.env_mode) {
-      case 1:  // replace
+      case kEnvReplace:
         if (alpha_only) s += "  c.a = t.a;\n";
         else if (f.tex_format == kTexRGB) s += "  c.rgb = t.rgb;\n";
         else s += "  c = t;\n";
         break;
-      case 2:  // decal
+      case kEnvDecal:
         if (!alpha_only) s += "  c.rgb = mix(c.rgb, t.rgb, t.a);\n";
         break;
-      case 3:  // blend
+      case kEnvBlend:
         if (!alpha_only) s += "  c.rgb = mix(c.rgb, u_envcolor.rgb, t.rgb);\n";
         s += "  c.a *= t.a;\n";
         break;
-      case 4:  // add
+      case kEnvAdd:
         if (!alpha_only) s += "  c.rgb = min(c.rgb + t.rgb, vec3(1.0));\n";
         s += "  c.a *= t.a;\n";
         break;
-      default:  // modulate
+      default:  // kEnvModulate
         if (alpha_only) s += "  c.a *= t.a;\n";
         else s += "  c *= t;\n";
     }
@@ -217,13 +230,14 @@ std::string fragment_source(const KeyFields& f) {
   if (f.fog) {
     // u_fogparam: (end, 1 / (end - start), density, unused), the factor per fragment as Mesa does.
     switch (f.fog_mode) {
-      case 0: s += "  float fogf = (u_fogparam.x - v_fog) * u_fogparam.y;\n"; break;
-      case 1: s += "  float fogf = exp(-u_fogparam.z * v_fog);\n"; break;
-      default: s += "  float fd = u_fogparam.z * v_fog;\n  float fogf = exp(-fd * fd);\n"; break;
+      case kFogLinear: s += "  float fogf = (u_fogparam.x - v_fog) * u_fogparam.y;\n"; break;
+      case kFogExp: s += "  float fogf = exp(-u_fogparam.z * v_fog);\n"; break;
+      default:  // kFogExp2
+        s += "  float fd = u_fogparam.z * v_fog;\n  float fogf = exp(-fd * fd);\n"; break;
     }
     s += "  c.rgb = mix(u_fogcolor.rgb, c.rgb, clamp(fogf, 0.0, 1.0));\n";
   }
-  if (f.alpha_func != 7) {
+  if (f.alpha_func != kAlphaAlways) {
     s += "  float a = c.a;\n  float r = u_alpharef;\n";
     s += std::string("  if (!(") + kCompare[f.alpha_func] + ")) discard;\n";
   }
@@ -269,15 +283,21 @@ ProgramInfo* make_program(const Key& key, const KeyFields& f) {
   }
   es.DeleteShader(vs);
   es.DeleteShader(fs);
-  static const char* names[U_COUNT] = {"u_mvp", "u_mv", "u_normal", "u_texmat", "u_scene", "u_shininess",
+  static const char* names[uniform_count] = {"u_mvp", "u_mv", "u_normal", "u_texmat", "u_scene", "u_shininess",
                                        "u_lpos", "u_lamb", "u_ldiff", "u_lspec", "u_latt", "u_lspot",
                                        "u_fogcolor", "u_fogparam", "u_alpharef", "u_clip", "u_pointsize",
                                        "u_envcolor", "u_sampler", "u_genplanes"};
-  for (int i = 0; i < U_COUNT; i++) p->loc[i] = es.GetUniformLocation(p->program, names[i]);
+  for (int i = 0; i < uniform_count; i++) p->loc[i] = es.GetUniformLocation(p->program, names[i]);
   es.UseProgram(p->program);
-  if (p->loc[U_SAMPLER] >= 0) es.Uniform1i(p->loc[U_SAMPLER], 0);
+  if (p->loc[u_sampler] >= 0) es.Uniform1i(p->loc[u_sampler], 0);
   return p;
 }
+
+}  // namespace
+
+void delete_program_info(ProgramInfo* p) { delete p; }
+
+namespace {
 
 uint32_t tex_format_of(const TextureObject& t) {
   if (t.alpha_only) return kTexAlpha;
@@ -296,9 +316,10 @@ KeyFields fields_for_state(const Context& c, PrimClass cls, const TextureObject*
       if (l.position[3] != 0) f.light_positional |= 1u << i;
       if (l.position[3] != 0 && l.spot_cutoff != 180) f.light_spot |= 1u << i;
     }
-    f.two_side = s.lighting.two_side;
     f.local_viewer = s.lighting.local_viewer;
   }
+  // Rescaling is drawn as normalisation: for the normals of unit length it is meant for, both give the
+  // same vectors.
   f.normalize = s.enable.normalize || s.enable.rescale_normal;
   if (tex) {
     f.texture = 1;
@@ -308,8 +329,8 @@ KeyFields fields_for_state(const Context& c, PrimClass cls, const TextureObject*
     f.gen_t = gen_kind(s.enable.texgen_t, s.texture.gen_mode[1]);
   }
   f.fog = s.enable.fog;
-  if (f.fog) f.fog_mode = s.fog.mode == GL_LINEAR ? 0 : (s.fog.mode == GL_EXP ? 1 : 2);
-  f.alpha_func = s.enable.alpha_test ? s.color.alpha_func - GL_NEVER : 7;
+  if (f.fog) f.fog_mode = s.fog.mode == GL_LINEAR ? kFogLinear : (s.fog.mode == GL_EXP ? kFogExp : kFogExp2);
+  f.alpha_func = s.enable.alpha_test ? s.color.alpha_func - GL_NEVER : kAlphaAlways;
   for (int i = 0; i < 6; i++)
     if (s.enable.clip_plane[i]) f.clip |= 1u << i;
   f.points = cls == PrimClass::points;
@@ -324,31 +345,49 @@ ProgramInfo* find_program(Context& c, const Key& key) {
   return nullptr;
 }
 
+// Whether uniform U of program P must go to ES with the FLOATS values V: it is in the program's code
+// and the program does not hold those values yet (they are then taken as held).
+bool must_send(ProgramInfo& p, Uniform u, const float* v, int floats) {
+  if (p.loc[u] < 0) return false;
+  const size_t bytes = static_cast<size_t>(floats) * sizeof(float);
+  if (p.held_set[u] && memcmp(p.held[u], v, bytes) == 0) return false;
+  memcpy(p.held[u], v, bytes);
+  p.held_set[u] = true;
+  return true;
+}
+
+void send_vec4(ProgramInfo& p, Uniform u, const float* v, int count) {
+  if (must_send(p, u, v, count * 4)) es.Uniform4fv(p.loc[u], count, v);
+}
+void send_matrix(ProgramInfo& p, Uniform u, const float* m) {
+  if (must_send(p, u, m, 16)) es.UniformMatrix4fv(p.loc[u], 1, GL_FALSE, m);
+}
+void send_float(ProgramInfo& p, Uniform u, float v) {
+  if (must_send(p, u, &v, 1)) es.Uniform1f(p.loc[u], v);
+}
+
 void send_uniforms(Context& c, ProgramInfo& p) {
   const ServerState& s = c.s;
   const KeyFields& f = p.f;
   if (p.mv_serial != c.modelview.serial || p.proj_serial != c.projection.serial) {
     const Mat4 mvp = mat_mul(c.projection.top(), c.modelview.top());
-    es.UniformMatrix4fv(p.loc[U_MVP], 1, GL_FALSE, mvp.m);
+    send_matrix(p, u_mvp, mvp.m);
     if (p.mv_serial != c.modelview.serial) {
-      if (p.loc[U_MV] >= 0) es.UniformMatrix4fv(p.loc[U_MV], 1, GL_FALSE, c.modelview.top().m);
-      if (p.loc[U_NORMAL] >= 0) {
+      send_matrix(p, u_mv, c.modelview.top().m);
+      if (p.loc[u_normal] >= 0) {
         // The inverse transpose of the model-view matrix carries normals into eye space.
         const Mat4 inv = mat_inverse(c.modelview.top());
         Mat4 it;
         for (int r = 0; r < 4; r++)
           for (int col = 0; col < 4; col++) it.m[col * 4 + r] = inv.m[r * 4 + col];
-        if (s.enable.rescale_normal && !s.enable.normalize) {
-          // Rescaling is what normalisation gives for normals of unit length.
-        }
-        es.UniformMatrix4fv(p.loc[U_NORMAL], 1, GL_FALSE, it.m);
+        send_matrix(p, u_normal, it.m);
       }
     }
     p.mv_serial = c.modelview.serial;
     p.proj_serial = c.projection.serial;
   }
   if (f.texture && p.tex_serial != c.texture_matrix.serial) {
-    es.UniformMatrix4fv(p.loc[U_TEXMAT], 1, GL_FALSE, c.texture_matrix.top().m);
+    send_matrix(p, u_texmat, c.texture_matrix.top().m);
     p.tex_serial = c.texture_matrix.serial;
   }
   if (p.light_serial != c.light_serial) {
@@ -358,10 +397,14 @@ void send_uniforms(Context& c, ProgramInfo& p) {
       float scene[4];
       for (int k = 0; k < 3; k++) scene[k] = m.emission[k] + s.lighting.model_ambient[k] * m.ambient[k];
       scene[3] = m.diffuse[3];
-      es.Uniform4fv(p.loc[U_SCENE], 1, scene);
-      es.Uniform1f(p.loc[U_SHININESS], m.shininess);
+      send_vec4(p, u_scene, scene, 1);
+      send_float(p, u_shininess, m.shininess);
+      // The lights up to the last one the program's code reads.
+      int lights = 0;
+      for (int i = 0; i < 8; i++)
+        if (f.light_on & (1u << i)) lights = i + 1;
       float pos[32], amb[32], diff[32], spec[32], att[32], spot[32];
-      for (int i = 0; i < 8; i++) {
+      for (int i = 0; i < lights; i++) {
         const Light& l = s.lighting.light[i];
         for (int k = 0; k < 4; k++) {
           pos[i * 4 + k] = l.position[k];
@@ -378,38 +421,34 @@ void send_uniforms(Context& c, ProgramInfo& p) {
         spot[i * 4 + 2] = l.spot_direction[2];
         spot[i * 4 + 3] = cosf(l.spot_cutoff * 3.14159265358979323846f / 180.0f);
       }
-      es.Uniform4fv(p.loc[U_LPOS], 8, pos);
-      es.Uniform4fv(p.loc[U_LAMB], 8, amb);
-      es.Uniform4fv(p.loc[U_LDIFF], 8, diff);
-      es.Uniform4fv(p.loc[U_LSPEC], 8, spec);
-      if (p.loc[U_LATT] >= 0) es.Uniform4fv(p.loc[U_LATT], 8, att);
-      if (p.loc[U_LSPOT] >= 0) es.Uniform4fv(p.loc[U_LSPOT], 8, spot);
+      if (lights) {
+        send_vec4(p, u_lpos, pos, lights);
+        send_vec4(p, u_lamb, amb, lights);
+        send_vec4(p, u_ldiff, diff, lights);
+        send_vec4(p, u_lspec, spec, lights);
+        send_vec4(p, u_latt, att, lights);
+        send_vec4(p, u_lspot, spot, lights);
+      }
     }
     if (f.fog) {
-      es.Uniform4fv(p.loc[U_FOGCOLOR], 1, s.fog.color);
+      send_vec4(p, u_fogcolor, s.fog.color, 1);
       const float range = s.fog.end - s.fog.start;
       const float param[4] = {s.fog.end, range != 0 ? 1.0f / range : 0.0f, s.fog.density, 0};
-      es.Uniform4fv(p.loc[U_FOGPARAM], 1, param);
+      send_vec4(p, u_fogparam, param, 1);
     }
-    if (f.clip) es.Uniform4fv(p.loc[U_CLIP], 6, &s.transform.clip_plane[0][0]);
-    if (p.loc[U_ENVCOLOR] >= 0) es.Uniform4fv(p.loc[U_ENVCOLOR], 1, s.texture.env_color);
-    if (p.loc[U_GENPLANES] >= 0) {
+    if (f.clip) send_vec4(p, u_clip, &s.transform.clip_plane[0][0], 6);
+    send_vec4(p, u_envcolor, s.texture.env_color, 1);
+    if (p.loc[u_genplanes] >= 0) {
       float planes[16];
       memcpy(planes, s.texture.object_plane[0], 16);
       memcpy(planes + 4, s.texture.object_plane[1], 16);
       memcpy(planes + 8, s.texture.eye_plane[0], 16);
       memcpy(planes + 12, s.texture.eye_plane[1], 16);
-      es.Uniform4fv(p.loc[U_GENPLANES], 4, planes);
+      send_vec4(p, u_genplanes, planes, 4);
     }
   }
-  if (f.alpha_func != 7 && p.alpha_ref != s.color.alpha_ref) {
-    es.Uniform1f(p.loc[U_ALPHAREF], s.color.alpha_ref);
-    p.alpha_ref = s.color.alpha_ref;
-  }
-  if (f.points && p.point_size != s.point_line.point_size) {
-    es.Uniform1f(p.loc[U_POINTSIZE], s.point_line.point_size);
-    p.point_size = s.point_line.point_size;
-  }
+  if (f.alpha_func != kAlphaAlways) send_float(p, u_alpharef, s.color.alpha_ref);
+  if (f.points) send_float(p, u_pointsize, s.point_line.point_size);
 }
 
 }  // namespace
@@ -457,6 +496,24 @@ ProgramInfo* use_program_for_state(PrimClass cls) {
   return p;
 }
 
+void set_attrib_arrays(unsigned mask) {
+  Context& c = *current_context;
+  for (GLuint location = 0; location < 4; location++) {
+    const unsigned bit = 1u << location;
+    if ((c.es_attrib_arrays & bit) == (mask & bit)) continue;
+    if (mask & bit) es.EnableVertexAttribArray(location);
+    else es.DisableVertexAttribArray(location);
+  }
+  c.es_attrib_arrays = mask;
+}
+
+void bind_es_texture(GLuint es_name) {
+  Context& c = *current_context;
+  if (c.es_texture == es_name) return;
+  es.BindTexture(GL_TEXTURE_2D, es_name);
+  c.es_texture = es_name;
+}
+
 void set_vertex_attributes_constant(bool color, bool normal, bool tex) {
   Context& c = *current_context;
   const CurrentState& cur = c.s.current;
@@ -491,34 +548,22 @@ void draw_vertices(const Vertex* v, int count, PrimClass cls) {
   if (c.render_mode != GL_RENDER) return;
   ensure_es_objects();
   use_program_for_state(cls);
-  uintptr_t base = 0;  // the vertices' address, or offset 0 in the stream buffer
-  if (c.client_arrays) {
-    es.BindBuffer(GL_ARRAY_BUFFER, 0);
-    base = reinterpret_cast<uintptr_t>(v);
-  } else {
-    const GLuint vbo = c.stream_vbo[c.stream_index];
-    c.stream_index = (c.stream_index + 1) % kStreamBuffers;
-    es.BindBuffer(GL_ARRAY_BUFFER, vbo);
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
-  }
+  const uintptr_t base = reinterpret_cast<uintptr_t>(upload_for_draw(GL_ARRAY_BUFFER, v, count * sizeof(Vertex)));
   const GLsizei stride = sizeof(Vertex);
-  es.EnableVertexAttribArray(0);
-  es.EnableVertexAttribArray(1);
-  es.EnableVertexAttribArray(2);
-  es.EnableVertexAttribArray(3);
+  set_attrib_arrays(0xf);
   es.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, pos)));
   es.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   es.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, normal)));
   es.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, tex)));
   TextureObject* tex = active_texture_for_draw();
-  if (tex) es.BindTexture(GL_TEXTURE_2D, tex->es_name);
+  if (tex) bind_es_texture(tex->es_name);
   es.DrawArrays(es_mode(cls), 0, count);
 }
 
 void flush() {
   Context& c = *current_context;
   if (c.batch.empty()) return;
-  // Drawing can re-enter flush through nothing; clear first so that an error path cannot loop.
+  // The batch is drawn from where it lies, then emptied; nothing the draw calls adds to it.
   draw_vertices(c.batch.data(), static_cast<int>(c.batch.size()), c.batch_class);
   c.batch.clear();
   c.batch_class = PrimClass::none;

@@ -27,14 +27,6 @@ int gl_type_size(GLenum type) {
 
 namespace {
 
-bool outside_begin() {
-  if (ctx().inside_begin) {
-    set_error(GL_INVALID_OPERATION);
-    return false;
-  }
-  return true;
-}
-
 // Writes the W x H RGBA bytes RGBA to DST in FORMAT and TYPE under the pack state.
 void pack_pixels(Context& c, const uint8_t* rgba, GLsizei w, GLsizei h, GLenum format, GLenum type, void* dst) {
   const PixelStore& p = c.c.pack;
@@ -165,7 +157,7 @@ void read_stencil(Context& c, GLint x, GLint y, GLsizei w, GLsizei h, GLenum typ
   }
   TextureObject* t = texture_object(c.blit_texture, true);
   if (!t->es_name) es.GenTextures(1, &t->es_name);
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -207,8 +199,8 @@ void read_stencil(Context& c, GLint x, GLint y, GLsizei w, GLsizei h, GLenum typ
 }  // namespace
 
 void GLP_APIENTRY PixelStorei(GLenum pname, GLint param) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   PixelStore* s = nullptr;
   switch (pname) {
     case GL_PACK_ALIGNMENT: case GL_PACK_ROW_LENGTH: case GL_PACK_SKIP_ROWS: case GL_PACK_SKIP_PIXELS:
@@ -244,8 +236,8 @@ void GLP_APIENTRY PixelStorei(GLenum pname, GLint param) {
 void GLP_APIENTRY PixelStoref(GLenum pname, GLfloat param) { PixelStorei(pname, static_cast<GLint>(param)); }
 
 void GLP_APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (w < 0 || h < 0) return set_error(GL_INVALID_VALUE);
   if (!valid_read_format(format)) return set_error(GL_INVALID_ENUM);
   if (type != GL_UNSIGNED_BYTE && type != GL_FLOAT && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT)
@@ -275,8 +267,8 @@ void GLP_APIENTRY ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum form
 }
 
 void GLP_APIENTRY GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void* pixels) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   if (level < 0 || level >= TextureObject::kLevels) return set_error(GL_INVALID_VALUE);
   TextureObject* t = texture_object(c.s.texture.bound_2d, true);
@@ -301,7 +293,7 @@ void GLP_APIENTRY GetTexImage(GLenum target, GLint level, GLenum format, GLenum 
   }
   es.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   es.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   pack_pixels(c, c.scratch2.data(), l.width, l.height, format, type, pixels);
 }
 
@@ -323,8 +315,8 @@ void set_raster_window(Context& c, float x, float y, float z, bool valid) {
 }  // namespace
 
 void GLP_APIENTRY RasterPos4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   const float obj[4] = {x, y, z, w};
   float eye[4], clip[4];
   mat_transform(c.modelview.top(), obj, eye);
@@ -356,8 +348,8 @@ void GLP_APIENTRY RasterPos2i(GLint x, GLint y) { RasterPos4f(static_cast<float>
 void GLP_APIENTRY RasterPos3f(GLfloat x, GLfloat y, GLfloat z) { RasterPos4f(x, y, z, 1); }
 
 void GLP_APIENTRY WindowPos3f(GLfloat x, GLfloat y, GLfloat z) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   const double* dr = c.s.viewport.depth_range;
   set_raster_window(c, x, y, static_cast<float>(dr[0] + z * (dr[1] - dr[0])), true);
   c.s.current.raster_distance = 0;
@@ -369,8 +361,8 @@ void GLP_APIENTRY WindowPos2f(GLfloat x, GLfloat y) { WindowPos3f(x, y, 0); }
 // current fragment state but without texturing, lighting or texture generation (pixels carry their
 // own colour), at the raster position's depth.
 void GLP_APIENTRY DrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const void* pixels) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (w < 0 || h < 0) return set_error(GL_INVALID_VALUE);
   if (format != GL_RGB && format != GL_RGBA && format != GL_BGR && format != GL_BGRA && format != GL_LUMINANCE &&
       format != GL_LUMINANCE_ALPHA && format != GL_ALPHA)
@@ -431,18 +423,18 @@ void GLP_APIENTRY DrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, c
   c.s = saved;
   c.s.texture.bound_2d = saved_bound;
   TextureObject* t = texture_object(saved_bound, true);
-  if (t->es_name) es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  if (t->es_name) bind_es_texture(t->es_name);
 }
 
 void GLP_APIENTRY Finish() {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   es.Finish();
 }
 
 void GLP_APIENTRY Flush() {
-  ctx();
-  flush_if_pending();
+  Context& c = current();
+  if (!outside_begin_end_and_flush(c)) return;
   es.Flush();
 }
 

@@ -199,6 +199,7 @@ const Entry kEntries[] = {
     {"glWindowPos3f", reinterpret_cast<void*>(&glp::WindowPos3f)},
     {"glWindowPos3fARB", reinterpret_cast<void*>(&glp::WindowPos3f)},
     {"glWindowPos3fMESA", reinterpret_cast<void*>(&glp::WindowPos3f)},
+    {"gl_portable_forget_current_context", reinterpret_cast<void*>(&gl_portable_forget_current_context)},
     {"gluBuild2DMipmaps", reinterpret_cast<void*>(&glp::gluBuild2DMipmaps)},
     {"gluErrorString", reinterpret_cast<void*>(&glp::gluErrorString)},
     {"gluGetString", reinterpret_cast<void*>(&glp::gluGetString)},

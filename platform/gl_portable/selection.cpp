@@ -124,16 +124,17 @@ void write_hit_record() {
 }
 
 void GLP_APIENTRY SelectBuffer(GLsizei size, GLuint* buffer) {
-  Context& c = ctx();
-  if (c.inside_begin || c.render_mode == GL_SELECT) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
+  if (c.render_mode == GL_SELECT) return set_error(GL_INVALID_OPERATION);
   if (size < 0) return set_error(GL_INVALID_VALUE);
   c.select_buffer = buffer;
   c.select_size = size;
 }
 
 GLint GLP_APIENTRY RenderMode(GLenum mode) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION), 0;
+  Context& c = current();
+  if (!outside_begin_end(c)) return 0;
   if (mode != GL_RENDER && mode != GL_SELECT && mode != GL_FEEDBACK) return set_error(GL_INVALID_ENUM), 0;
   flush_if_pending();
   GLint result = 0;
@@ -156,8 +157,8 @@ GLint GLP_APIENTRY RenderMode(GLenum mode) {
 }
 
 void GLP_APIENTRY InitNames() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.render_mode != GL_SELECT) return;
   flush_if_pending();
   write_hit_record();
@@ -165,8 +166,8 @@ void GLP_APIENTRY InitNames() {
 }
 
 void GLP_APIENTRY LoadName(GLuint name) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.render_mode != GL_SELECT) return;
   if (c.name_stack.empty()) return set_error(GL_INVALID_OPERATION);
   flush_if_pending();
@@ -175,8 +176,8 @@ void GLP_APIENTRY LoadName(GLuint name) {
 }
 
 void GLP_APIENTRY PushName(GLuint name) {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.render_mode != GL_SELECT) return;
   flush_if_pending();
   write_hit_record();
@@ -185,8 +186,8 @@ void GLP_APIENTRY PushName(GLuint name) {
 }
 
 void GLP_APIENTRY PopName() {
-  Context& c = ctx();
-  if (c.inside_begin) return set_error(GL_INVALID_OPERATION);
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (c.render_mode != GL_SELECT) return;
   flush_if_pending();
   write_hit_record();

@@ -10,15 +10,18 @@ namespace glp {
 
 namespace {
 
-bool outside_begin() {
-  if (ctx().inside_begin) {
-    set_error(GL_INVALID_OPERATION);
-    return false;
-  }
-  return true;
-}
-
 bool power_of_two(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// The block format of the S3TC internal format INTERNAL; false for any other format.
+bool dxt_format(GLenum internal, DxtFormat* format) {
+  switch (internal) {
+    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT: *format = DxtFormat::dxt1; return true;
+    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT: *format = DxtFormat::dxt1_alpha; return true;
+    case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT: *format = DxtFormat::dxt3; return true;
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: *format = DxtFormat::dxt5; return true;
+    default: return false;
+  }
+}
 
 // The ES format that holds INTERNAL; 0 for an internal format we do not know.
 GLenum es_format_for(GLint internal, bool* alpha_only) {
@@ -172,7 +175,7 @@ TextureObject* bound_texture(GLenum target) {
   TextureObject* t = texture_object(c.s.texture.bound_2d, true);
   ensure_es_objects();
   if (t->es_name == 0) es.GenTextures(1, &t->es_name);
-  es.BindTexture(GL_TEXTURE_2D, t->es_name);
+  bind_es_texture(t->es_name);
   return t;
 }
 
@@ -205,7 +208,8 @@ TextureObject* texture_object(GLuint name, bool create) {
 }
 
 void GLP_APIENTRY GenTextures(GLsizei n, GLuint* names) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (n < 0) return set_error(GL_INVALID_VALUE);
   for (GLsizei i = 0; i < n; i++) {
     names[i] = static_cast<GLuint>(c.textures.size());
@@ -214,8 +218,8 @@ void GLP_APIENTRY GenTextures(GLsizei n, GLuint* names) {
 }
 
 void GLP_APIENTRY BindTexture(GLenum target, GLuint name) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) {
     if (target == GL_TEXTURE_1D || target == GL_TEXTURE_3D || target == GL_TEXTURE_CUBE_MAP) return;
     return set_error(GL_INVALID_ENUM);
@@ -226,15 +230,16 @@ void GLP_APIENTRY BindTexture(GLenum target, GLuint name) {
   ensure_es_objects();
   if (t->es_name == 0) {
     es.GenTextures(1, &t->es_name);
-    es.BindTexture(GL_TEXTURE_2D, t->es_name);
+    bind_es_texture(t->es_name);
     apply_sampler(c, *t);
   } else {
-    es.BindTexture(GL_TEXTURE_2D, t->es_name);
+    bind_es_texture(t->es_name);
   }
 }
 
 void GLP_APIENTRY DeleteTextures(GLsizei n, const GLuint* names) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (n < 0) return set_error(GL_INVALID_VALUE);
   flush_if_pending();
   for (GLsizei i = 0; i < n; i++) {
@@ -242,19 +247,21 @@ void GLP_APIENTRY DeleteTextures(GLsizei n, const GLuint* names) {
     if (name == 0 || name >= c.textures.size()) continue;
     TextureObject& t = c.textures[name];
     if (t.es_name) es.DeleteTextures(1, &t.es_name);
+    if (t.es_name && t.es_name == c.es_texture) c.es_texture = 0;  // ES binds 0 in its place
     t = TextureObject{};
     if (c.s.texture.bound_2d == name) c.s.texture.bound_2d = 0;
   }
 }
 
 GLboolean GLP_APIENTRY IsTexture(GLuint name) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return GL_FALSE;
   return name && name < c.textures.size() && c.textures[name].live ? GL_TRUE : GL_FALSE;
 }
 
 void GLP_APIENTRY TexParameterf(GLenum target, GLenum pname, GLfloat param) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   TextureObject* t = bound_texture(target);
   if (!t) return;
   flush_if_pending();
@@ -308,7 +315,8 @@ void GLP_APIENTRY TexParameteriv(GLenum target, GLenum pname, const GLint* param
 }
 
 void GLP_APIENTRY GetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   const TextureObject* t = texture_object(c.s.texture.bound_2d, true);
   switch (pname) {
@@ -326,7 +334,8 @@ void GLP_APIENTRY GetTexParameteriv(GLenum target, GLenum pname, GLint* params) 
 }
 
 void GLP_APIENTRY GetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (pname == GL_TEXTURE_MAX_ANISOTROPY_EXT && target == GL_TEXTURE_2D) {
     *params = texture_object(c.s.texture.bound_2d, true)->max_anisotropy;
     return;
@@ -337,7 +346,8 @@ void GLP_APIENTRY GetTexParameterfv(GLenum target, GLenum pname, GLfloat* params
 }
 
 void GLP_APIENTRY GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
-  Context& c = ctx();
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   if (level < 0 || level >= TextureObject::kLevels) return set_error(GL_INVALID_VALUE);
   const TextureLevel& l = texture_object(c.s.texture.bound_2d, true)->level[level];
@@ -368,12 +378,13 @@ void GLP_APIENTRY GetTexLevelParameteriv(GLenum target, GLint level, GLenum pnam
 
 void GLP_APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                              GLenum format, GLenum type, const void* pixels) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   bool alpha_only = false;
   const GLenum es_format = es_format_for(internal, &alpha_only);
-  if (!es_format || dxt_format(static_cast<GLenum>(internal))) return set_error(GL_INVALID_VALUE);
+  DxtFormat dxt;
+  if (!es_format || dxt_format(static_cast<GLenum>(internal), &dxt)) return set_error(GL_INVALID_VALUE);
   if (!valid_source_format(format)) return set_error(GL_INVALID_ENUM);
   if (type != GL_UNSIGNED_BYTE && type != GL_FLOAT && type != GL_UNSIGNED_SHORT) return set_error(GL_INVALID_ENUM);
   if (level < 0 || level >= TextureObject::kLevels || w < 0 || h < 0 || border != 0) return set_error(GL_INVALID_VALUE);
@@ -403,8 +414,8 @@ void GLP_APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei
 
 void GLP_APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
                                 GLenum type, const void* pixels) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   if (!valid_source_format(format)) return set_error(GL_INVALID_ENUM);
   TextureObject* t = bound_texture(target);
@@ -424,25 +435,22 @@ void GLP_APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GL
 
 void GLP_APIENTRY CompressedTexImage2D(GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h,
                                        GLint border, GLsizei size, const void* data) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
-  if (!dxt_format(internal)) return set_error(GL_INVALID_ENUM);
+  DxtFormat dxt;
+  if (!dxt_format(internal, &dxt)) return set_error(GL_INVALID_ENUM);
   if (level < 0 || level >= TextureObject::kLevels || w < 0 || h < 0 || border != 0) return set_error(GL_INVALID_VALUE);
-  if (static_cast<size_t>(size) != dxt_image_size(internal, w, h)) return set_error(GL_INVALID_VALUE);
+  if (static_cast<size_t>(size) != dxt_image_size(dxt, w, h)) return set_error(GL_INVALID_VALUE);
   TextureObject* t = bound_texture(target);
   if (!t) return;
   flush_if_pending();
-  // Decoded on our side: every ES context and WebGL take RGBA, whether or not they know S3TC.
-  c.scratch2.resize(static_cast<size_t>(w) * h * 4);
-  if (data) dxt_decode(internal, w, h, static_cast<const uint8_t*>(data), c.scratch2.data());
+  // Decoded on our side: every ES context and WebGL take RGB and RGBA, whether or not they know S3TC.
   bool alpha_only = false;
   const GLenum es_format = es_format_for(static_cast<GLint>(internal), &alpha_only);
-  if (es_format == GL_RGB) {
-    // Drop the alpha in place: RGBA rows become RGB rows.
-    uint8_t* p = c.scratch2.data();
-    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; i++) memmove(p + i * 3, p + i * 4, 3);
-  }
+  const int components = es_format == GL_RGB ? 3 : 4;
+  c.scratch2.resize(static_cast<size_t>(w) * h * components);
+  if (data) dxt_decode_image(dxt, w, h, static_cast<const uint8_t*>(data), c.scratch2.data(), components);
   es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   es.TexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(es_format), w, h, 0, es_format, GL_UNSIGNED_BYTE,
                 data ? c.scratch2.data() : nullptr);
@@ -462,8 +470,8 @@ void GLP_APIENTRY CompressedTexImage2D(GLenum target, GLint level, GLenum intern
 // The copy functions read the current frame buffer into the bound texture (pixels.cpp has the reads).
 void GLP_APIENTRY CopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei w,
                                  GLsizei h, GLint border) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   if (level < 0 || level >= TextureObject::kLevels || w < 0 || h < 0 || border != 0) return set_error(GL_INVALID_VALUE);
   bool alpha_only = false;
@@ -506,8 +514,8 @@ void GLP_APIENTRY CopyTexImage2D(GLenum target, GLint level, GLenum internal, GL
 
 void GLP_APIENTRY CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
                                     GLsizei w, GLsizei h) {
-  Context& c = ctx();
-  if (!outside_begin()) return;
+  Context& c = current();
+  if (!outside_begin_end(c)) return;
   if (target != GL_TEXTURE_2D) return set_error(GL_INVALID_ENUM);
   TextureObject* t = bound_texture(target);
   if (!t) return;

@@ -1,9 +1,10 @@
 // DDS files with DXT1, DXT3 or DXT5 blocks and their stored mip levels. Blocks are handed out exactly as
-// stored when the GL takes the format, and decoded to pixels otherwise; both keep the file's order, top
-// row first.
+// stored when the GL takes the format, and decoded to pixels (dxt.h) otherwise; both keep the file's
+// order, top row first.
 #include <stdlib.h>
 #include <string.h>
 
+#include "dxt.h"
 #include "texloader.h"
 
 namespace texloader {
@@ -14,9 +15,9 @@ constexpr uint32_t fourcc_of(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
          uint32_t(uint8_t(d)) << 24;
 }
-constexpr uint32_t FOURCC_DXT1 = fourcc_of('D', 'X', 'T', '1');
-constexpr uint32_t FOURCC_DXT3 = fourcc_of('D', 'X', 'T', '3');
-constexpr uint32_t FOURCC_DXT5 = fourcc_of('D', 'X', 'T', '5');
+constexpr uint32_t fourcc_dxt1 = fourcc_of('D', 'X', 'T', '1');
+constexpr uint32_t fourcc_dxt3 = fourcc_of('D', 'X', 'T', '3');
+constexpr uint32_t fourcc_dxt5 = fourcc_of('D', 'X', 'T', '5');
 
 // The file: "DDS ", a 124-byte header, then the levels of the first surface, largest first.
 constexpr size_t header_end = 128;
@@ -28,47 +29,9 @@ uint32_t rd32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-void expand565(uint16_t c, uint8_t* out) {
-  uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-  out[0] = uint8_t(r << 3 | r >> 2);
-  out[1] = uint8_t(g << 2 | g >> 4);
-  out[2] = uint8_t(b << 3 | b >> 2);
-  out[3] = 255;
-}
-
-// The colour part of a block (8 bytes). DXT1 blocks whose first colour is not above the second use
-// three colours and transparent black; DXT3 and DXT5 colour parts always use four colours.
-void decode_colors(const uint8_t* c, bool dxt1, uint8_t rgba[64]) {
-  uint16_t c0 = uint16_t(c[0] | c[1] << 8), c1 = uint16_t(c[2] | c[3] << 8);
-  uint8_t pal[4][4];
-  expand565(c0, pal[0]);
-  expand565(c1, pal[1]);
-  for (int k = 0; k < 3; ++k) {
-    if (!dxt1 || c0 > c1) {
-      pal[2][k] = uint8_t((2 * pal[0][k] + pal[1][k]) / 3);
-      pal[3][k] = uint8_t((pal[0][k] + 2 * pal[1][k]) / 3);
-    } else {
-      pal[2][k] = uint8_t((pal[0][k] + pal[1][k]) / 2);
-      pal[3][k] = 0;
-    }
-  }
-  pal[2][3] = 255;
-  pal[3][3] = (!dxt1 || c0 > c1) ? 255 : 0;
-  for (int i = 0; i < 16; ++i) {
-    int idx = (c[4 + i / 4] >> (2 * (i % 4))) & 3;
-    memcpy(rgba + 4 * i, pal[idx], 4);
-  }
-}
-
-uint64_t rd48(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 5; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
 int block_bytes(uint32_t fourcc) {
-  if (fourcc == FOURCC_DXT1) return 8;
-  if (fourcc == FOURCC_DXT3 || fourcc == FOURCC_DXT5) return 16;
+  if (fourcc == fourcc_dxt1) return 8;
+  if (fourcc == fourcc_dxt3 || fourcc == fourcc_dxt5) return 16;
   return 0;
 }
 
@@ -91,56 +54,14 @@ Level level_of(int32_t width, int32_t height, int l, int bsize) {
   return lv;
 }
 
-// One level decoded to pixels of COMP (3 or 4) components, top row first.
-void decode_level(uint32_t fourcc, const uint8_t* src, const Level& lv, int bsize, int comp, uint8_t* dst) {
-  uint8_t px[64];
-  size_t stride = size_t(lv.width) * comp;
-  for (int32_t by = 0; by < lv.bh; ++by) {
-    for (int32_t bx = 0; bx < lv.bw; ++bx) {
-      decode_block(fourcc, src + (size_t(by) * lv.bw + bx) * bsize, px);
-      for (int y = 0; y < 4; ++y) {
-        int32_t iy = by * 4 + y;
-        if (iy >= lv.height) break;
-        for (int x = 0; x < 4; ++x) {
-          int32_t ix = bx * 4 + x;
-          if (ix >= lv.width) break;
-          memcpy(dst + size_t(iy) * stride + size_t(ix) * comp, px + (y * 4 + x) * 4, comp);
-        }
-      }
-    }
-  }
+// The block format of FOURCC; ALPHA: a DXT1 file that says it has alpha.
+DxtFormat dxt_format_of(uint32_t fourcc, bool alpha) {
+  if (fourcc == fourcc_dxt3) return DxtFormat::dxt3;
+  if (fourcc == fourcc_dxt5) return DxtFormat::dxt5;
+  return alpha ? DxtFormat::dxt1_alpha : DxtFormat::dxt1;
 }
 
 }  // namespace
-
-void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]) {
-  if (fourcc == FOURCC_DXT1) {
-    decode_colors(block, true, rgba);
-    return;
-  }
-  decode_colors(block + 8, false, rgba);
-  if (fourcc == FOURCC_DXT3) {
-    for (int i = 0; i < 16; ++i) {
-      int a = (block[i / 2] >> (4 * (i & 1))) & 15;
-      rgba[4 * i + 3] = uint8_t(a * 17);
-    }
-    return;
-  }
-  // DXT5: two end points and 3-bit indices into eight interpolated values (six and 0, 255 when the
-  // first end point is not above the second).
-  uint8_t a[8];
-  a[0] = block[0];
-  a[1] = block[1];
-  if (a[0] > a[1]) {
-    for (int i = 2; i < 8; ++i) a[i] = uint8_t(((8 - i) * a[0] + (i - 1) * a[1]) / 7);
-  } else {
-    for (int i = 2; i < 6; ++i) a[i] = uint8_t(((6 - i) * a[0] + (i - 1) * a[1]) / 5);
-    a[6] = 0;
-    a[7] = 255;
-  }
-  uint64_t bits = rd48(block + 2);
-  for (int i = 0; i < 16; ++i) rgba[4 * i + 3] = a[(bits >> (3 * i)) & 7];
-}
 
 TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int32_t* result) {
   *result = tx_err_format;
@@ -173,9 +94,9 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
 
   // DXT1 is opaque (its fourth colour black, as the GL's RGB format reads it) unless the file says
   // it has alpha; DXT3 and DXT5 always have alpha.
-  bool alpha = fourcc != FOURCC_DXT1 || (rd32(pf + 4) & DDPF_ALPHAPIXELS);
+  bool alpha = fourcc != fourcc_dxt1 || (rd32(pf + 4) & DDPF_ALPHAPIXELS);
   int comp = alpha ? 4 : 3;
-  bool keep = fourcc == FOURCC_DXT1 ? options.dxt1 : fourcc == FOURCC_DXT3 ? options.dxt3 : options.dxt5;
+  bool keep = fourcc == fourcc_dxt1 ? options.dxt1 : fourcc == fourcc_dxt3 ? options.dxt3 : options.dxt5;
 
   TXBITMAP* b = new_bitmap();
   if (!b) {
@@ -189,8 +110,8 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
   b->MIPMAP = levels;
   if (keep) {
     b->TYP = tx_type_blocks;
-    b->SUBTYPE = fourcc == FOURCC_DXT3   ? GL_RGBA_DXT3
-                 : fourcc == FOURCC_DXT5 ? GL_RGBA_DXT5
+    b->SUBTYPE = fourcc == fourcc_dxt3   ? GL_RGBA_DXT3
+                 : fourcc == fourcc_dxt5 ? GL_RGBA_DXT5
                  : alpha                 ? GL_RGBA_DXT1
                                          : GL_RGB_DXT1;
   } else {
@@ -213,7 +134,7 @@ TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int
     if (keep)
       memcpy(out, data + offset, lv.bytes);
     else
-      decode_level(fourcc, data + offset, lv, bsize, comp, out);
+      dxt_decode_image(dxt_format_of(fourcc, alpha), lv.width, lv.height, data + offset, out, comp);
     b->IMAGE[l] = out;
     b->IMAGESIZE[l] = int32_t(out_bytes);
     offset += lv.bytes;

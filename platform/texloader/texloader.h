@@ -92,10 +92,6 @@ void free_bitmap(TXBITMAP* b);
 TXBITMAP* load_dds(const uint8_t* data, size_t size, const Options& options, int32_t* result);
 TXBITMAP* load_stb(const uint8_t* data, size_t size, int32_t source, int32_t* result);
 
-// Decodes one 4×4 block of FOURCC ("DXT1", "DXT3" or "DXT5") into 16 RGBA pixels, row by row from the
-// block's top row.
-void decode_block(uint32_t fourcc, const uint8_t* block, uint8_t rgba[64]);
-
 // Writes level 0 of a pixel record as a TGA file; false when the record cannot be written.
 bool save_tga(FILE* f, const TXBITMAP* b);
 

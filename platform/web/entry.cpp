@@ -6,10 +6,9 @@
 //                   demo's own.
 //   --start MS      the same from MS milliseconds on (index.html?t=SECONDS), music moved to the same
 //                   place, as vyr-play --start does.
-//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the 15 frames before
-//                   it 20 ms apart, then that frame), shown, and the page told (document.title).
-#include <bass.h>
-#include <bass_layer.h>
+//   --frame MS      only the frame at MS, drawn as vyr_shot draws it (the start-up, the frame prepared
+//                   as every tool prepares a time, demo/prepare.h), shown, and the page told
+//                   (document.title).
 #include <emscripten/emscripten.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,7 +18,9 @@
 #include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "demo/frame_loop.h"
+#include "demo/prepare.h"
 #include "demo/segments.h"
+#include "demo/sequence.h"
 #include "demo/startup.h"
 #include "demo/window.h"
 #include "sound/sound.h"
@@ -28,8 +29,6 @@ extern "C" double bass_web_ahead_ms(void);  // platform/audio/web/output.cpp
 
 namespace {
 
-// The music: 16-bit stereo at 44100 Hz.
-constexpr int64_t music_bytes_per_second = 44100 * 4;
 int32_t start_offset = 0;  // where the sequence started, in ms
 
 int32_t demo_clock() { return start_offset + SYS_TIMERGET(); }
@@ -40,12 +39,7 @@ void set_title(const char* text) {
 
 int draw_frame(int32_t t) {
   demo_startup();
-  // The frames just before, 20 ms apart, as the running demo would have drawn them (particles and
-  // frame copies build up), then the frame itself.
-  for (int k = 15; k >= 1; k--) {
-    DRAWSEGMENT(std::max(0, t - 20 * k));
-    FLIPANDPUMP();
-  }
+  demo_prepare_frame(t);
   DRAWSEGMENT(t);
   glFinish();
   FLIPANDPUMP();
@@ -69,6 +63,10 @@ EM_ASYNC_JS(int, web_wait_start, (), {
   // Everything that takes time happens before the start button is offered: loading, and the warm-up
   // drawing, after which the browser's GL has compiled the programs the sequence draws with.
   demo_startup();
+  // The first frame prepared as every tool prepares a time (as vyr-play --start does), before the
+  // button, so that the picture follows it at once; the canvas is cleared again, as after the warm-up.
+  demo_prepare_frame(start);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!web_wait_start()) {
     demo_shutdown();
     SYS_SYSEXIT(0);
@@ -77,18 +75,11 @@ EM_ASYNC_JS(int, web_wait_start, (), {
   DRAWSEGMENT(start);
   DEMOQUIT = FLIPANDPUMP() != 0;
   MUSICPLAY(0);
-  if (MUSICSTREAM)
-    BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(start * music_bytes_per_second / 1000) & ~3u);
+  demo_music_seek(start);
   start_offset = start;
   SYS_TIMERRESET();
   // The demo's frame loop with the clock moved by the start.
-  while (!DEMOQUIT && DEMOTIME < demo_length) {
-    DEMOTIME = demo_clock();
-    DRAWSEGMENT(DEMOTIME);
-    BASS_Update();
-    Sleep(0);
-    DEMOQUIT = FLIPANDPUMP() != 0;
-  }
+  demo_frame_loop(start);
   demo_shutdown();
   SYS_SYSEXIT(0);
 }
@@ -102,10 +93,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE double web_sync_report(int what) {
   if (what == 0) return demo_clock();
   if (!MUSICSTREAM) return -1;
-  const uint32_t pos = MUSICPOSITION();
-  if (pos == 0xFFFFFFFFu) return -1;
+  const int32_t pos = demo_music_ms();
+  if (pos < 0) return -1;
   // The stream counts from the place it was moved to, so the position is already in sequence time.
-  return pos * 1000.0 / music_bytes_per_second - bass_web_ahead_ms();
+  return pos - bass_web_ahead_ms();
 }
 
 }  // extern "C"

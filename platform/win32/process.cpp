@@ -1,8 +1,7 @@
-// Message box, process exit, current directory and Sleep of the Win32 subset.
+// The process calls of the Win32 subset that every side keeps alike: process exit, the performance
+// counter and the current directory.
 #include <windows.h>
 
-#include <SDL.h>
-#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -10,36 +9,14 @@
 
 #include "path_open.h"
 
-namespace {
-
-// A dialog needs a display; without one (or with SDL's dummy video driver) the text goes to standard
-// error only, so an unattended run never waits on a click.
-bool display_available() {
-  const char* drv = getenv("SDL_VIDEODRIVER");
-  if (drv && (SDL_strcasecmp(drv, "dummy") == 0 || SDL_strcasecmp(drv, "offscreen") == 0)) return false;
-  if (getenv("VYR_NO_DIALOG")) return false;
-  return getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
-}
-
-}  // namespace
-
-extern "C" int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-  fflush(stderr);
-  if (display_available()) {
-    Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text ? text : "", nullptr);
-  }
-  return IDOK;
-}
-
 extern "C" void ExitProcess(UINT code) {
   fflush(stdout);
   fflush(stderr);
+  // In the browser Emscripten's exit runs the C library's handlers and tells the page the code.
   exit(static_cast<int>(code & 0xFF));
 }
 
-// The counter runs in nanoseconds of the monotonic clock.
+// The counter runs in nanoseconds of the monotonic clock (the page's performance.now() in a browser).
 extern "C" BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (!count) return FALSE;
   timespec t;
@@ -57,16 +34,4 @@ extern "C" BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 extern "C" BOOL SetCurrentDirectoryA(LPCSTR path) {
   if (!path) return FALSE;
   return chdir(path_resolve(path).c_str()) == 0;
-}
-
-extern "C" void Sleep(DWORD ms) {
-  if (ms == 0) {
-    sched_yield();
-    return;
-  }
-  struct timespec ts;
-  ts.tv_sec = ms / 1000;
-  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  while (nanosleep(&ts, &ts) != 0) {
-  }
 }

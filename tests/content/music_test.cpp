@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "demo/sequence.h"
 #include "support/kicks.h"
 
 namespace {
@@ -85,31 +86,30 @@ std::vector<double> phrase_levels(const Decoded& d, double from_ms) {
 }
 
 TEST(Music, KicksFallOnTheThreeBeatGrids) {
-  Decoded d = decode("data/dodir3.ogg");
-  ASSERT_GT(d.rate, 0) << "data/dodir3.ogg does not decode";
+  Decoded d = decode(demo_music_file);
+  ASSERT_GT(d.rate, 0) << demo_music_file << " does not decode";
   double length_ms = d.mono.size() * 1000.0 / d.rate;
   EXPECT_GE(length_ms, 130000.0);
 
   // Every beat of every grid has its kick within 10 ms, and no kick sounds between the beats, nor in
   // the calm part under the credits.
-  for (const std::string& fault : kicks_off_the_beats(kick_onsets(d.mono, d.rate), 0, 10837 - 20, 127190, 10.0))
+  const std::vector<beat_grid> grids = sequence_beat_grids();
+  for (const std::string& fault :
+       kicks_off_the_beats(kick_onsets(d.mono, d.rate), 0, grids.front().start - 20, grids.back().end, 10.0))
     ADD_FAILURE() << fault;
 }
 
 }  // namespace
 
 TEST(Music, NoFourBarPhraseRepeatsTheOneBefore) {
-  Decoded d = decode("data/dodir3.ogg");
-  ASSERT_GT(d.rate, 0) << "data/dodir3.ogg does not decode";
+  Decoded d = decode(demo_music_file);
+  ASSERT_GT(d.rate, 0) << demo_music_file << " does not decode";
   // Phrases of 16 beats from the start of each beat grid. A phrase played again with only its drum noise
   // drawn anew differs from the one before by about 2 to 3.5 dB on average; a changed progression,
   // arpeggio, bass line or lead by 9 dB and more.
-  const struct {
-    double start, end;
-  } grids[] = {{10837, 26700}, {26700, 69700}, {90700, 127190}};
-  for (const auto& g : grids) {
+  for (const beat_grid& g : sequence_beat_grids()) {
     std::vector<double> before;
-    for (double t = g.start; t + 16 * 333 <= g.end; t += 16 * 333) {
+    for (double t = g.start; t + 16 * demo_beat_length <= g.end; t += 16 * demo_beat_length) {
       std::vector<double> now = phrase_levels(d, t);
       if (!before.empty()) {
         double diff = 0;

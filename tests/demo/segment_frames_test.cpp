@@ -7,6 +7,7 @@
 
 #include "Modules/GL/GL.h"
 #include "demo/segments.h"
+#include "demo/sequence.h"
 #include "demo/startup.h"
 #include "demo/window.h"
 #include "sound/sound.h"
@@ -16,7 +17,8 @@ TEST(SegmentFrames, EverySegmentShowsAPicture) {
   demo_startup();
   // A time inside each of the six segments, with a few frames before it as the running demo draws
   // them (particles and frame copies build up).
-  for (int32_t t : {5000, 15000, 34000, 80000, 110000, 128000}) {
+  for (const demo_segment& segment : demo_segments) {
+    const int32_t t = segment.sample_time;
     SCOPED_TRACE(t);
     for (int32_t k = 5; k >= 0; --k) DRAWSEGMENT(t - 20 * k);
     std::vector<uint8_t> px(800 * 600 * 3);

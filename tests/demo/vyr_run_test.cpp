@@ -139,8 +139,10 @@ TEST(VyrRun, PlaysTheWholeSequenceWithItsMusicAndEndsWithCodeZero) {
   ASSERT_LT(first, mono.size()) << "the sound output is silent";
   const double music_start = first * 1000.0 / 44100;
   const double played = mono.size() * 1000.0 / 44100 - music_start;
-  ASSERT_GE(played, 127190.0) << "the music stopped early";
-  for (const std::string& fault : kicks_off_the_beats(kick_onsets(mono, 44100), music_start, 10837 - 20, 127190, 10.0))
+  const std::vector<beat_grid> grids = sequence_beat_grids();
+  ASSERT_GE(played, grids.back().end) << "the music stopped early";
+  for (const std::string& fault :
+       kicks_off_the_beats(kick_onsets(mono, 44100), music_start, grids.front().start - 20, grids.back().end, 10.0))
     ADD_FAILURE() << fault;
 }
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "Modules/Base/Base.h"
 #include "Modules/GL/GL.h"
 #include "Modules/GLU/GLU.h"
 #include "fixtures/gl_window.h"
@@ -88,6 +89,161 @@ TEST_F(PortableGl, GetErrorKeepsTheFirstErrorUntilItIsRead) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
   glBegin(0x20);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+}
+
+TEST_F(PortableGl, EveryCallButVertexDataIsRefusedBetweenBeginAndEnd) {
+  // Each call once between glBegin and glEnd: refused with GL_INVALID_OPERATION, without effect.
+  struct Refused {
+    const char* name;
+    void (*call)();
+  } cases[] = {
+      {"glEnableClientState", [] { glEnableClientState(GL_VERTEX_ARRAY); }},
+      {"glPixelStorei", [] { glPixelStorei(GL_UNPACK_ALIGNMENT, 1); }},
+      {"glMatrixMode", [] { glMatrixMode(GL_PROJECTION); }},
+      {"glGetIntegerv", [] {
+         GLint v = 0;
+         glGetIntegerv(GL_MATRIX_MODE, &v);
+       }},
+      {"glPushClientAttrib", [] { glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT); }},
+      {"glBindTexture", [] { glBindTexture(GL_TEXTURE_2D, 7); }},
+      {"glFogf", [] { glFogf(GL_FOG_DENSITY, 2); }},
+      {"glLightf", [] { glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 2); }},
+      {"glBindFramebufferEXT", [] { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }},
+  };
+  for (const Refused& r : cases) {
+    glBegin(GL_TRIANGLES);
+    r.call();
+    glVertex3f(0, 0, 0);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << r.name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << r.name;
+  }
+  GLint v = 0;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &v);
+  EXPECT_EQ(v, 4);
+  glGetIntegerv(GL_MATRIX_MODE, &v);
+  EXPECT_EQ(v, GL_MODELVIEW);
+  glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &v);
+  EXPECT_EQ(v, 0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  GLfloat f = 0;
+  glGetFloatv(GL_FOG_DENSITY, &f);
+  EXPECT_EQ(f, 1);
+  glGetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, &f);
+  EXPECT_EQ(f, 0);
+  // The vertex data itself is taken there.
+  glBegin(GL_POINTS);
+  glColor4f(0.5f, 0.5f, 0.5f, 1);
+  glNormal3f(0, 1, 0);
+  glTexCoord2f(0.25f, 0.75f);
+  glVertex3f(0, 0, 0);
+  glEnd();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLfloat n[3];
+  glGetFloatv(GL_CURRENT_NORMAL, n);
+  EXPECT_EQ(n[1], 1);
+  glNormal3f(0, 0, 1);
+  glColor4f(1, 1, 1, 1);
+}
+
+TEST_F(PortableGl, TheFourGetsAgreeOnEveryKindOfValue) {
+  glViewport(1, 2, 30, 40);
+  glClearColor(0.25f, 0.5f, 0.75f, 1);
+  glDepthRange(0.25, 0.75);
+  glClearDepth(0.5);
+  glClearStencil(7);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glColorMask(1, 0, 1, 0);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+  glFogf(GL_FOG_END, 12.5f);
+  glLineWidth(2);
+  glMatrixMode(GL_TEXTURE);
+  // COLOUR: integer queries map [0, 1] onto the whole integer range instead of rounding.
+  struct Case {
+    GLenum pname;
+    int count;
+    double v[4];
+    bool colour;
+  } cases[] = {
+      {GL_VIEWPORT, 4, {1, 2, 30, 40}, false},         {GL_COLOR_CLEAR_VALUE, 4, {0.25, 0.5, 0.75, 1}, true},
+      {GL_DEPTH_RANGE, 2, {0.25, 0.75}, true},         {GL_DEPTH_CLEAR_VALUE, 1, {0.5}, true},
+      {GL_STENCIL_CLEAR_VALUE, 1, {7}, false},         {GL_UNPACK_ALIGNMENT, 1, {2}, false},
+      {GL_COLOR_WRITEMASK, 4, {1, 0, 1, 0}, false},    {GL_LIGHT_MODEL_LOCAL_VIEWER, 1, {1}, false},
+      {GL_FOG_END, 1, {12.5}, false},                  {GL_LINE_WIDTH, 1, {2}, false},
+      {GL_MAX_LIGHTS, 1, {8}, false},                  {GL_MATRIX_MODE, 1, {GL_TEXTURE}, false},
+      {GL_TEXTURE_STACK_DEPTH, 1, {1}, false},         {GL_FOG, 1, {0}, false},
+  };
+  for (const Case& c : cases) {
+    GLdouble d[16];
+    GLfloat f[16];
+    GLint i[16];
+    GLboolean b[16];
+    glGetDoublev(c.pname, d);
+    glGetFloatv(c.pname, f);
+    glGetIntegerv(c.pname, i);
+    glGetBooleanv(c.pname, b);
+    for (int k = 0; k < c.count; k++) {
+      EXPECT_NEAR(d[k], c.v[k], 1e-6) << std::hex << c.pname << " " << k;
+      EXPECT_NEAR(f[k], c.v[k], 1e-6) << std::hex << c.pname << " " << k;
+      const double integer = c.colour ? c.v[k] * 2147483647.0 : c.v[k];
+      EXPECT_NEAR(i[k], integer, c.colour ? 2 : 0.5) << std::hex << c.pname << " " << k;
+      EXPECT_EQ(b[k], c.v[k] != 0 ? GL_TRUE : GL_FALSE) << std::hex << c.pname << " " << k;
+    }
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  glMatrixMode(GL_MODELVIEW);
+  glViewport(0, 0, 64, 64);
+  glClearColor(0, 0, 0, 0);
+  glDepthRange(0, 1);
+  glClearDepth(1);
+  glClearStencil(0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glColorMask(1, 1, 1, 1);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
+  glFogf(GL_FOG_END, 1);
+  glLineWidth(1);
+}
+
+TEST_F(PortableGl, AForgottenContextLeavesNoStateToTheNextOneAtItsAddress) {
+  // The platform deletes a context and makes another at the same address: here the same context,
+  // which the layer names alike, told that it goes. The next call finds GL's initial state.
+  using Forget = void(GLAPIENTRY*)(void);
+  const Forget forget = reinterpret_cast<Forget>(SYS_DLGETPROC(GLLIB, "gl_portable_forget_current_context"));
+  ASSERT_NE(forget, nullptr);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glEnable(GL_FOG);
+  glMatrixMode(GL_PROJECTION);
+  glTranslatef(1, 2, 3);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(0x1234);  // an error left waiting
+  forget();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint v = -1;
+  glGetIntegerv(GL_MATRIX_MODE, &v);
+  EXPECT_EQ(v, GL_MODELVIEW);
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &v);
+  EXPECT_EQ(v, 0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(glIsTexture(texture));
+  EXPECT_FALSE(glIsEnabled(GL_FOG));
+  GLfloat m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  EXPECT_EQ(m[12], 0);
+  // It draws with objects of its own: a cleared frame reads back.
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  uint8_t pixel[4] = {};
+  glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 0);
+  EXPECT_EQ(pixel[1], 255);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  // The ES context still holds what the forgotten state set there: the next test makes a new one.
+  fixture_gl_context_close();
 }
 
 TEST_F(PortableGl, StateQueriesAnswerWhatWasSet) {

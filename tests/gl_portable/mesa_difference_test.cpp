@@ -46,10 +46,10 @@ TEST(PortableGlAgainstMesa, EverySegmentDrawsTheSamePicture) {
   std::vector<std::string> args_mesa = {mesa}, args_portable = {portable};
   args_mesa.insert(args_mesa.end(), kTimes.begin(), kTimes.end());
   args_portable.insert(args_portable.end(), kTimes.begin(), kTimes.end());
-  // Three frames before each time build up particles and frame copies as in the running demo.
-  ChildResult a = run_child(VYR_SHOT_PROGRAM, args_mesa, VYR_RUN_DIR, {"VYR_GL=", "VYR_SHOT_BEFORE=3"}, 500);
+  // Each time is prepared as every tool prepares it (particles and frame copies as in the running demo).
+  ChildResult a = run_child(VYR_SHOT_PROGRAM, args_mesa, VYR_RUN_DIR, {"VYR_GL="}, 500);
   ASSERT_EQ(a.exit_code, 0) << a.output;
-  ChildResult b = run_child(VYR_SHOT_PROGRAM, args_portable, VYR_RUN_DIR, {"VYR_GL=portable", "VYR_SHOT_BEFORE=3"}, 500);
+  ChildResult b = run_child(VYR_SHOT_PROGRAM, args_portable, VYR_RUN_DIR, {"VYR_GL=portable"}, 500);
   ASSERT_EQ(b.exit_code, 0) << b.output;
   for (const std::string& t : kTimes) {
     int w1, h1, w2, h2, n;

@@ -13,10 +13,10 @@ TEST(SoundDisabledChild, DISABLED_Run) {
   const char* expect_text = getenv("VYR_SOUND_EXPECT");
   ASSERT_NE(expect_text, nullptr);
   int32_t expect = atoi(expect_text);
-  DWORD before = BASSLAYER_CallCount();
+  DWORD before = bass_layer_call_count();
   EXPECT_EQ(SOUNDINIT(0, nullptr), expect);
   EXPECT_TRUE(SOUNDDISABLED);
-  DWORD after_init = BASSLAYER_CallCount();
+  DWORD after_init = bass_layer_call_count();
   EXPECT_EQ(after_init - before, expect == 1 ? 1u : 2u) << "the version, then the device";
 
   int block = 0;
@@ -34,13 +34,13 @@ TEST(SoundDisabledChild, DISABLED_Run) {
   EXPECT_FALSE(SAMPLEPLAYNAME("a.wav"));
   SOUNDDONE();
   EXPECT_EQ(SOUNDINIT(0, nullptr), 2) << "disabled for good";
-  EXPECT_EQ(BASSLAYER_CallCount(), after_init) << "no library call";
+  EXPECT_EQ(bass_layer_call_count(), after_init) << "no library call";
 
   // These three do not look at the disabled flag.
   MUSICPOSITION();
   MUSICLEVEL();
   EAXPRESET(10);
-  EXPECT_EQ(BASSLAYER_CallCount(), after_init + 3);
+  EXPECT_EQ(bass_layer_call_count(), after_init + 3);
   DWORD env = 0;
   BASS_GetEAXParameters(&env, nullptr, nullptr, nullptr);
   EXPECT_EQ(env, 10u);

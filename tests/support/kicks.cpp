@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "demo/sequence.h"
+
 std::vector<double> kick_onsets(const std::vector<float>& mono, long rate) {
   double a = 1.0 - exp(-2.0 * M_PI * 100.0 / rate);
   std::vector<float> env(mono.size());
@@ -28,13 +30,17 @@ std::vector<double> kick_onsets(const std::vector<float>& mono, long rate) {
   return onsets;
 }
 
+std::vector<beat_grid> sequence_beat_grids() {
+  std::vector<beat_grid> grids;
+  for (const demo_segment& s : demo_segments)
+    if (s.beat_grid >= 0) grids.push_back({static_cast<double>(s.beat_grid), static_cast<double>(s.end)});
+  return grids;
+}
+
 std::vector<double> sequence_beats() {
-  const struct {
-    double start, end;
-  } grids[] = {{10837, 26700}, {26700, 69700}, {90700, 127190}};
   std::vector<double> beats;
-  for (const auto& g : grids)
-    for (double t = g.start; t < g.end; t += 333) beats.push_back(t);
+  for (const beat_grid& g : sequence_beat_grids())
+    for (double t = g.start; t < g.end; t += demo_beat_length) beats.push_back(t);
   return beats;
 }
 

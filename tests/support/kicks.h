@@ -8,8 +8,13 @@
 // below 20 %.
 std::vector<double> kick_onsets(const std::vector<float>& mono, long rate);
 
-// The beat grids the sequence cuts to, in milliseconds of the demo clock: 333 ms beats from 10837 to
-// 26700, from 26700 to 69700 and from 90700 to 127190.
+// The beat grids the sequence cuts to (demo/sequence.h), in milliseconds of the demo clock: each from
+// its segment's grid start to the segment's end.
+struct beat_grid {
+  double start, end;
+};
+std::vector<beat_grid> sequence_beat_grids();
+// Every beat of those grids (demo_beat_length apart).
 std::vector<double> sequence_beats();
 
 // Messages for every beat without a kick within TOLERANCE ms of BEAT + SHIFT, and for every kick

@@ -226,7 +226,7 @@ std::vector<std::pair<int, std::string>> read_hashes(const std::string& path) {
 std::vector<float> ogg_channel(int32_t from_ms, int64_t frames, int& rate) {
   capture_music music;
   std::string error;
-  if (!music.open(std::string(VYR_RUN_DIR) + "/data/dodir3.ogg", from_ms, error)) return {};
+  if (!music.open(std::string(VYR_RUN_DIR) + "/" + demo_music_file, from_ms, error)) return {};
   rate = music.rate();
   std::vector<int16_t> pcm(static_cast<size_t>(frames * music.channels()));
   if (!music.read(pcm.data(), frames, error)) return {};
@@ -336,7 +336,7 @@ TEST(CaptureFrames, FrameTimesAndCount) {
   EXPECT_EQ(capture_frame_time(o, 1), 10016);
   EXPECT_EQ(capture_frame_time(o, 59), 10983);
   o.from_ms = 0;
-  o.to_ms = 129000;
+  o.to_ms = demo_length;
   EXPECT_EQ(capture_frame_count(o), 7740);
   o.fps_num = 7;
   o.to_ms = 1001;  // frames at 0, 142, ..., 857 and 1000
@@ -557,7 +557,7 @@ TEST(CaptureMusic, ReadErrorIsNotTheEnd) {
     }
     return fread(buffer, size, count, f);
   };
-  const std::string path = std::string(VYR_RUN_DIR) + "/data/dodir3.ogg";
+  const std::string path = std::string(VYR_RUN_DIR) + "/" + demo_music_file;
   std::string error;
   capture_music music;
   broken = false;
@@ -568,7 +568,7 @@ TEST(CaptureMusic, ReadErrorIsNotTheEnd) {
   bool ok = true;
   for (int second = 0; second < 200 && ok; ++second) ok = music.read(pcm.data(), music.rate(), error);
   EXPECT_FALSE(ok) << "200 seconds read from a failing disk";
-  EXPECT_NE(error.find("dodir3.ogg: the music cannot be read (read error)"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::string(demo_music_file) + ": the music cannot be read (read error)"), std::string::npos) << error;
 
   // The whole file read to its end and on starts again.
   capture_music whole;
@@ -598,7 +598,7 @@ TEST(CaptureFrames, FractionalRates) {
     ASSERT_TRUE(capture_parse_args(4, argv, o, error)) << error;
     EXPECT_EQ(o.fps_num, c.num);
     EXPECT_EQ(o.fps_den, c.den);
-    o.to_ms = 129000;
+    o.to_ms = demo_length;
     EXPECT_EQ(capture_frame_time(o, c.n), c.time) << "n * 1000 * den / num, rounded down";
     o.to_ms = 1000;
     EXPECT_EQ(capture_frame_count(o), c.count);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Modules/Base/Base.h"
+#include "demo/sequence.h"
 #include "sound/sound.h"
 #include "support/vyr_test.h"
 #include "tools/play/keys.h"
@@ -146,7 +147,7 @@ TEST(PlayerSeek, ClockAndMusicTogether) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   fixture_start_base();
   ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
-  ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
+  ASSERT_EQ(MUSICADDFILE(demo_music_file), 0);
   play_start(0, false);
   ASSERT_NE(MUSICSTREAM, 0u);
   const int32_t buffer_ms = 1024 * 1000 / 44100 + 1;
@@ -154,27 +155,27 @@ TEST(PlayerSeek, ClockAndMusicTogether) {
     SCOPED_TRACE(t);
     play_seek(t);
     EXPECT_NEAR(play_time(), t, buffer_ms);
-    EXPECT_NEAR(play_music_ms(), t, buffer_ms);
+    EXPECT_NEAR(demo_music_ms(), t, buffer_ms);
   }
   play_seek(-4000);  // Left at the start stays at 0
   EXPECT_NEAR(play_time(), 0, buffer_ms);
-  EXPECT_NEAR(play_music_ms(), 0, buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), 0, buffer_ms);
 
   play_seek(40000);
   play_pause(true);
-  int32_t clock = play_time(), music = play_music_ms();
+  int32_t clock = play_time(), music = demo_music_ms();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(play_time(), clock);
-  EXPECT_NEAR(play_music_ms(), music, buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), music, buffer_ms);
   play_seek(60000);
   EXPECT_EQ(play_time(), 60000);
-  EXPECT_NEAR(play_music_ms(), 60000, buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), 60000, buffer_ms);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NEAR(play_music_ms(), 60000, buffer_ms) << "still paused";
+  EXPECT_NEAR(demo_music_ms(), 60000, buffer_ms) << "still paused";
   play_pause(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_GT(play_time(), 60000);
-  EXPECT_GT(play_music_ms(), 60000);
+  EXPECT_GT(demo_music_ms(), 60000);
   SOUNDDONE();
 }
 
@@ -187,7 +188,7 @@ void start_paused_player() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   fixture_start_base();
   ASSERT_EQ(SOUNDINIT(0, nullptr), 0);
-  ASSERT_EQ(MUSICADDFILE("data/dodir3.ogg"), 0);
+  ASSERT_EQ(MUSICADDFILE(demo_music_file), 0);
   play_start(0, false);
   ASSERT_NE(MUSICSTREAM, 0u);
   play_pause(true);
@@ -208,7 +209,7 @@ void run_keys(const std::vector<KeyCase>& cases) {
     SCOPED_TRACE(std::to_string(before) + " key " + SDL_GetKeyName(c.key) + (c.shift ? " with Shift" : ""));
     EXPECT_TRUE(play_paused());
     EXPECT_EQ(play_time(), c.expect);
-    EXPECT_NEAR(play_music_ms(), c.expect, buffer_ms);
+    EXPECT_NEAR(demo_music_ms(), c.expect, buffer_ms);
   }
 }
 
@@ -280,14 +281,14 @@ TEST(PlayerClock, RangeLoopsClockAndMusic) {
   }
   ASSERT_TRUE(wrapped);
   EXPECT_GE(play_time(), 40000);
-  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), play_time(), 2 * buffer_ms);
 
   play_clear_range();
   play_seek(129000);
   EXPECT_TRUE(play_tick(false)) << "the end of the sequence";
   EXPECT_FALSE(play_tick(true)) << "looped";
   EXPECT_LT(play_time(), 1000);
-  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), play_time(), 2 * buffer_ms);
   SOUNDDONE();
 }
 
@@ -344,18 +345,18 @@ TEST(PlayerClock, SpeedScalesClockAndHoldsMusic) {
     play_set_speed(speed);
     // The clock between two timer readings on either side, so that no wall time is assumed.
     int32_t t0a = SYS_TIMERGET(), c0 = play_time(), t0b = SYS_TIMERGET();
-    int32_t m0 = play_music_ms();
+    int32_t m0 = demo_music_ms();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int32_t t1a = SYS_TIMERGET(), c1 = play_time(), t1b = SYS_TIMERGET();
     EXPECT_GE(c1 - c0, static_cast<int32_t>(speed * (t1a - t0b)) - 1);
     EXPECT_LE(c1 - c0, static_cast<int32_t>(speed * (t1b - t0a)) + 1);
     EXPECT_EQ(play_music_held(), speed != 1.0);
     if (speed != 1.0) {
-      EXPECT_NEAR(play_music_ms(), m0, buffer_ms) << "the music stands still";
+      EXPECT_NEAR(demo_music_ms(), m0, buffer_ms) << "the music stands still";
     }
   }
   play_set_speed(1.0);
-  EXPECT_NEAR(play_music_ms(), play_time(), 2 * buffer_ms);
+  EXPECT_NEAR(demo_music_ms(), play_time(), 2 * buffer_ms);
   SOUNDDONE();
 }
 
@@ -363,7 +364,7 @@ TEST(PlayerClock, SpeedScalesClockAndHoldsMusic) {
 TEST(PlayerTimeline, SegmentsAndBar) {
   const std::pair<int32_t, int> at[] = {{0, 0},      {10699, 0}, {10700, 1}, {26700, 2}, {69699, 2},
                                         {69700, 3},  {90700, 4}, {127189, 4}, {127190, 5}, {129000, 5}};
-  for (const auto& a : at) EXPECT_EQ(timeline_segment_at(a.first), a.second) << a.first;
+  for (const auto& a : at) EXPECT_EQ(demo_segment_at(a.first), a.second) << a.first;
   const view_rect bar = timeline_bar(1000, 600);
   EXPECT_EQ(bar.x + bar.w, 984);
   EXPECT_GT(bar.y, 500);
@@ -425,7 +426,7 @@ TEST(PlayerTimeline, TextFitsTheWindow) {
           EXPECT_FALSE(view_boxes_overlap(all[i], all[j])) << describe(all[i]) << " and " << describe(all[j]);
       }
       for (size_t i = 0; i < 6; ++i) {
-        const timeline_segment& seg = timeline_segments[i];
+        const demo_segment& seg = demo_segments[i];
         EXPECT_TRUE(l.labels[i].text == seg.name || l.labels[i].text == seg.short_name) << describe(l.labels[i]);
       }
       if (w >= 800) {

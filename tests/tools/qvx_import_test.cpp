@@ -398,7 +398,7 @@ TEST(QvxImport, WarningsAndFailures) {
       {{"import", model}, "qvx: import: --out FILE.qvx is needed\n"},
       {{"import", "--out", dir + "/x.qvx"}, "qvx: import: give exactly one model file (qvx import --help)\n"},
       {{"import", model, "--out", dir + "/x.qvx", "--scale", "-1"}, "qvx: import: --scale must be a positive number\n"},
-      {{"import", model, "--out", dir + "/x.qvx", "--scale", "big"}, "qvx: --scale: not a number: big\n"},
+      {{"import", model, "--out", dir + "/x.qvx", "--scale", "big"}, "qvx: --scale: expected a number (for example 1.5)\n"},
       {{"import", dir + "/none.gltf", "--out", dir + "/x.qvx"}, "qvx: cannot read " + dir + "/none.gltf: No such file or directory\n"},
       {{"import", dir + "/broken.gltf", "--out", dir + "/x.qvx"}, "qvx: import: cannot import " + dir + "/broken.gltf: "},
       {{"import", model, "--out", "/no/such/dir/x.qvx"}, "qvx: import: cannot make the textures folder /no/such/dir/textures: "},

@@ -51,7 +51,7 @@ std::string copy_program(const std::string& program, const std::string& dir) {
 // to where it was started.
 TEST(ToolStartup, VyrShotFindsTheRunTreeFromAnyDirectory) {
   const std::string dir = make_dir("shot_anywhere");
-  ChildResult r = run_child(VYR_SHOT_PROGRAM, {".", "5000"}, dir, {"VYR_BASEDIR=", "VYR_SHOT_BEFORE=1"}, 600);
+  ChildResult r = run_child(VYR_SHOT_PROGRAM, {".", "5000"}, dir, {"VYR_BASEDIR="}, 600);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_TRUE(exists(dir + "/shot_5000.png")) << r.output;
 }
@@ -74,7 +74,7 @@ TEST(ToolStartup, MissingModulesAndBadCommandLines) {
       {qvx, {"info", scene}, 1, "Modules\\Base-w32.so not found"},
       {shot, {dir, "5000"}, 1, "vyr_shot: no run tree"},
       {VYR_SHOT_PROGRAM, {}, 2, "usage: vyr_shot"},
-      {VYR_SHOT_PROGRAM, {dir, "soon"}, 2, "vyr_shot: soon is not a time in milliseconds"},
+      {VYR_SHOT_PROGRAM, {dir, "soon"}, 2, "vyr_shot: soon: expected whole milliseconds from 0 to 129000 (for example 26700)"},
       {VYR_SHOT_PROGRAM, {dir + "/none", "5000"}, 2, "vyr_shot: " + dir + "/none is not a directory"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The browser build in headless Chromium (SwiftShader's WebGL), driven through playwright-core:
-//   1. ?frame=MS at a time of each segment against the native vyr_shot picture of that time (PSNR),
+//   1. ?frame=MS at a time of each segment and at times with particles and the frame copy against the
+//      native vyr_shot picture of that time (PSNR),
 //   2. the page before the start (poster, link preview tags, photosensitivity notice, licence), then
 //      played from its start button for 20 s: the first picture soon after the button and no long task
 //      after it, no console error, the audio context running, the music heard where the demo clock is,
@@ -22,8 +23,20 @@ import { startServer } from '../../scripts/web/serve.mjs';
 // The benchmarks drive Chromium through the test's playwright-core.
 export { chromium };
 
-export const SEGMENT_TIMES = [5000, 15000, 34000, 80000, 110000, 128000];
+// The sequence's facts as the native build wrote them (demo/sequence.h, through vyr_sequence_json):
+// $VYR_SEQUENCE_JSON, else the build/ of this source tree.
+export const SEQUENCE = JSON.parse(readFileSync(process.env.VYR_SEQUENCE_JSON ||
+  resolve(dirname(fileURLToPath(import.meta.url)), '../../build/sequence.json'), 'utf8'));
+// A time in each segment.
+export const SEGMENT_TIMES = SEQUENCE.sample_times_ms;
 const MIN_PSNR = 30;
+// Times where particles fly and the frame copy shows (sparks with the blur overlay and the wall
+// monitor, the robot's sparks and steam at two times): the page prepares them as every native tool
+// does, so its picture is vyr_shot's within the two GLs' difference.
+export const PICTURE_TIMES = [44000, 80000, 85000];
+const MIN_PICTURE_PSNR = 40;
+// Every time scripts/test-web makes a native picture of.
+export const SHOT_TIMES = [...new Set([...SEGMENT_TIMES, ...PICTURE_TIMES])];
 const PLAY_SECONDS = Number(process.env.VYR_WEB_PLAY_SECONDS || 20);
 
 // The flags headless Chromium needs on this machine, SwiftShader's WebGL among them. The compositor
@@ -106,7 +119,7 @@ function watchErrors(page) {
 async function frames(context, base, shotDir, outDir) {
   const page = await context.newPage();
   const errors = watchErrors(page);
-  for (const t of SEGMENT_TIMES) {
+  for (const t of SHOT_TIMES) {
     await page.goto(`${base}index.html?frame=${t}`);
     await page.waitForFunction(() => document.title.startsWith('frame-'), null, { timeout: 300000 });
     const title = await page.title();
@@ -118,7 +131,8 @@ async function frames(context, base, shotDir, outDir) {
     writeFileSync(join(outDir, `web_${t}.png`), shot);
     const native = readFileSync(join(shotDir, `shot_${t}.png`));
     const p = await psnr(page, shot, native);
-    check(p >= MIN_PSNR, `?frame=${t} against vyr_shot: PSNR ${p.toFixed(2)} dB (at least ${MIN_PSNR})`);
+    const least = PICTURE_TIMES.includes(t) ? MIN_PICTURE_PSNR : MIN_PSNR;
+    check(p >= least, `?frame=${t} against vyr_shot: PSNR ${p.toFixed(2)} dB (at least ${least})`);
   }
   check(errors.length === 0, `?frame pages: no console error${errors.length ? ': ' + errors.join(' | ') : ''}`);
   await page.close();
@@ -239,7 +253,7 @@ const LINKS = [
   ['t=', 't: expected seconds'],
   ['t=1e2', 't: expected seconds'],
   ['t=0x10', 't: expected seconds'],
-  ['t=129.5', 't: expected seconds'],
+  [`t=${SEQUENCE.length_ms / 1000 + 0.5}`, 't: expected seconds'],
   ['t=-1', 't: expected seconds'],
   ['t=1.2.3', 't: expected seconds'],
   ['frame=xyz', 'frame: expected whole milliseconds'],
@@ -250,9 +264,9 @@ const LINKS = [
   ['t=26.7', { mode: 'play', ms: 26700 }],
   ['t=0', { mode: 'play', ms: 0 }],
   ['t=.5', { mode: 'play', ms: 500 }],
-  ['t=129', { mode: 'play', ms: 129000 }],
+  [`t=${SEQUENCE.length_ms / 1000}`, { mode: 'play', ms: SEQUENCE.length_ms }],
   ['frame=0', { mode: 'frame', ms: 0 }],
-  ['frame=129000', { mode: 'frame', ms: 129000 }],
+  [`frame=${SEQUENCE.length_ms}`, { mode: 'frame', ms: SEQUENCE.length_ms }],
   ['', { mode: 'play', ms: 0 }],
 ];
 

@@ -1,16 +1,18 @@
-// The capture's command line, the container and codecs chosen from the output's name, and the times
-// of its frames.
+// The capture's command line (options.cpp), the container and codecs chosen from the output's name
+// (format.cpp), and the times of its frames (capture.cpp).
 #pragma once
 #include <stdint.h>
 
 #include <string>
+
+#include "demo/sequence.h"
 
 struct capture_options {
   // Frames per second as a fraction (60000/1001 for the NTSC rate); 60 by default.
   int fps_num = 60;
   int fps_den = 1;
   int32_t from_ms = 0;
-  int32_t to_ms = 129000;
+  int32_t to_ms = demo_length;
   int width = 800, height = 600;
   bool stretch = false;   // fill the video's size instead of keeping the 4:3 picture with black bars
   int quality = -1;       // the encoder's constant quality (lower is better); -1: the codec's default
@@ -60,5 +62,6 @@ int64_t capture_frame_count(const capture_options& o);
 // Sub-frame I of MOTION_BLUR within frame N: spread over the shutter's part of the frame from the
 // frame's own time on (sub-frame 0 is the frame's time).
 int32_t capture_subframe_time(const capture_options& o, int64_t n, int i);
-// The music's sample at the end of frame N (of a range of TOTAL samples at RATE).
+// The music's sample at RATE, counted from the range's start, at the end of frame N; the last frame
+// ends at the range's end.
 int64_t capture_audio_end(const capture_options& o, int64_t n, int rate);

@@ -14,23 +14,21 @@
 #include <vector>
 
 #include "Modules/Base/Base.h"
-#include "demo/frame_loop.h"
-#include "demo/segments.h"
+#include "demo/sequence.h"
 #include "demo/startup.h"
 #include "sound/sound.h"
 #include "tools/capture/capture.h"
+#include "tools/capture/draw_loop.h"
 #include "tools/capture/hash_file.h"
 #include "tools/capture/music.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/pipeline.h"
 #include "tools/capture/progress.h"
-#include "tools/capture/readback.h"
 #include "tools/capture/writer.h"
+#include "tools/common/exit.h"
+#include "tools/common/signals.h"
+#include "tools/common/version.h"
 #include "tools/view/view.h"
-
-#ifndef VYR_VERSION
-#define VYR_VERSION "0"
-#endif
 
 namespace {
 
@@ -40,14 +38,6 @@ volatile sig_atomic_t stop_requests = 0;
 
 void on_stop(int) {
   if (stop_requests < 2) stop_requests = stop_requests + 1;
-}
-
-void catch_stops() {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_stop;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
 // The temporary output: removed at any exit that has not moved it into place (exit() runs its
@@ -87,30 +77,32 @@ int fail(const std::string& message, int code) {
   abort();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  capture_options o;
-  capture_format format;
+// Everything that can be checked before the long start-up: the command line, the output's format
+// and place. -1 to go on, else the exit code.
+int check_command_line(int argc, char** argv, capture_options& o, capture_format& format, std::string& output,
+                       std::string& hashes_path) {
   std::string error;
-  if (!capture_parse_args(argc, argv, o, error)) return fail(error, 2);
+  if (!capture_parse_args(argc, argv, o, error)) return fail(error, tool_exit_usage);
   if (o.help) {
     fputs(capture_usage().c_str(), stdout);
-    return 0;
+    return tool_exit_done;
   }
   if (o.version) {
-    printf("vyr-capture %s\n", VYR_VERSION);
-    return 0;
+    tool_print_version("vyr-capture");
+    return tool_exit_done;
   }
-  // Everything that can be checked is checked before the long start-up.
-  if (!capture_format_for(o, format, error)) return fail(error, 2);
-  const std::string output = absolute(o.output);
-  const std::string hashes_path = o.hashes.empty() ? "" : absolute(o.hashes);
-  if (!capture_output::check(output, o.png, o.force, error)) return fail(error, 2);
-  if (!hashes_path.empty() && !writable_place(hashes_path, error)) return fail(error, 2);
+  if (!capture_format_for(o, format, error)) return fail(error, tool_exit_usage);
+  output = absolute(o.output);
+  hashes_path = o.hashes.empty() ? "" : absolute(o.hashes);
+  if (!capture_output::check(output, o.png, o.force, error)) return fail(error, tool_exit_usage);
+  if (!hashes_path.empty() && !writable_place(hashes_path, error)) return fail(error, tool_exit_usage);
+  return -1;
+}
 
-  // The capture takes the music from its file and plays nothing: the start-up's sound device is a
-  // silent one, whatever the machine has.
+// The demo's start-up in a hidden window, with the off-screen target. The capture takes the music
+// from its file and plays nothing: the start-up's sound device is a silent one, whatever the machine
+// has.
+void start_demo() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   view_window_request w;
   w.hidden = true;
@@ -118,86 +110,32 @@ int main(int argc, char** argv) {
   view_set_window_request(w);
   demo_startup(view_open_window);
   SOUNDDONE();
-  if (!view_make_target()) end(1);
+  if (!view_make_target()) end(tool_exit_failed);
+}
 
-  capture_music music;
-  if (!music.open("data/dodir3.ogg", o.from_ms, error)) {
-    fail(error, 1);
-    end(1);
-  }
-  // From here every stop completes the file.
-  catch_stops();
-  if (!output_file.create(output, o.png, o.force, error)) {
-    fail(error, 2);
-    end(2);
-  }
-  capture_writer writer;
-  if (!writer.open(output_file.temp(), format, o, music.rate(), music.channels(), error)) {
-    fail(error, 1);
-    end(1);
-  }
-  capture_hashes hashes;
-  if (!hashes_path.empty() && !hashes.open(hashes_path, error)) {
-    fail(error, 2);
-    end(2);
-  }
+// The music, the temporary output, the encoders and the hash file; ends the program when one fails.
+// From here every stop completes the file.
+void open_outputs(const capture_options& o, const capture_format& format, const std::string& output,
+                  const std::string& hashes_path, capture_music& music, capture_writer& writer,
+                  capture_hashes& hashes) {
+  std::string error;
+  if (!music.open(demo_music_file, o.from_ms, error)) end(fail(error, tool_exit_failed));
+  tool_catch_signals(on_stop);
+  if (!output_file.create(output, o.png, o.force, error)) end(fail(error, tool_exit_usage));
+  if (!writer.open(output_file.temp(), format, o, music.rate(), music.channels(), error))
+    end(fail(error, tool_exit_failed));
+  if (!hashes_path.empty() && !hashes.open(hashes_path, error)) end(fail(error, tool_exit_usage));
+}
 
-  // The frames of the second before the range are drawn and not kept, so particles have built up at
-  // the first frame as in the running demo.
-  const int preroll = (o.fps_num + o.fps_den - 1) / o.fps_den;
-  for (int k = preroll; k >= 1; --k) {
-    int32_t t = o.from_ms - static_cast<int32_t>(static_cast<int64_t>(k) * 1000 * o.fps_den / o.fps_num);
-    if (t < 0) continue;
-    view_bind_target();
-    DRAWSEGMENT(t);
-  }
-
-  // This thread draws and reads back; the pipeline's thread converts, encodes and writes (the
-  // encoder with threads of its own) a few pictures behind.
-  const int64_t frames = capture_frame_count(o);
-  capture_progress bar(frames);
-  capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);
-  capture_readback readback(3, writer.takes_bgr());
-  struct in_flight {
-    int64_t frame;
-    int sub;
-  };
-  std::vector<in_flight> slots(static_cast<size_t>(readback.ring()));
-  int64_t started = 0, collected = 0;
-  // The oldest read into a picture for the pipeline.
-  auto collect = [&]() {
-    std::unique_ptr<capture_picture> p = pipeline.take();
-    if (!p) return false;
-    const int slot = static_cast<int>(collected % readback.ring());
-    readback.finish(slot, p->pixels.data());
-    p->frame = slots[static_cast<size_t>(slot)].frame;
-    p->sub = slots[static_cast<size_t>(slot)].sub;
-    pipeline.give(std::move(p));
-    ++collected;
-    return true;
-  };
-  bool flowing = true;
-  for (int64_t n = 0; n < frames && flowing && !stop_requests; ++n) {
-    for (int i = 0; i < o.motion_blur && flowing && stop_requests < 2; ++i) {
-      view_bind_target();
-      DRAWSEGMENT(capture_subframe_time(o, n, i));
-      if (started - collected == readback.ring()) flowing = collect();
-      const int slot = static_cast<int>(started % readback.ring());
-      readback.start(slot);
-      slots[static_cast<size_t>(slot)] = {n, i};
-      ++started;
-    }
-  }
-  // The reads still in the ring, unless a second stop asks to end at once.
-  while (flowing && stop_requests < 2 && collected < started) flowing = collect();
-  if (stop_requests >= 2) pipeline.hurry();
-  capture_pipeline::result result = pipeline.finish();
-  error = result.error;
+// The pipeline's result made the file's end: the exit code, with one line for anything but a
+// complete capture.
+[[noreturn]] void conclude(const capture_pipeline::result& result, int64_t frames, capture_writer& writer,
+                           capture_hashes& hashes, capture_progress& bar) {
+  std::string error = result.error;
   const int64_t done = result.frames;
   if (result.how == capture_pipeline::outcome::lost) {
     bar.end_line();
-    fail(error, 1);
-    end(1);
+    end(fail(error, tool_exit_failed));
   }
   bool failed = result.how == capture_pipeline::outcome::cut_short;
   std::string late_error;
@@ -208,29 +146,45 @@ int main(int argc, char** argv) {
   if (done == 0) {
     // Nothing to keep: whatever was at the output stays as it was.
     bar.end_line();
-    if (failed) fail(error, 1);
-    else fail("interrupted before the first frame; nothing was written", 130);
-    end(failed ? 1 : 130);
+    if (failed) end(fail(error, tool_exit_failed));
+    end(fail("interrupted before the first frame; nothing was written", tool_exit_interrupted));
   }
   if (!writer.finish(error)) {
     bar.end_line();
-    fail(error, 1);
-    end(1);
+    end(fail(error, tool_exit_failed));
   }
-  if (!output_file.commit(error)) {
-    fail(error, 1);
-    end(1);
-  }
+  if (!output_file.commit(error)) end(fail(error, tool_exit_failed));
   if (failed) {
     bar.end_line();
-    fail(error + "; the file holds the " + std::to_string(done) + " frames before it", 1);
-    end(1);
+    end(fail(error + "; the file holds the " + std::to_string(done) + " frames before it", tool_exit_failed));
   }
   if (done < frames) {
     bar.end_line();
     fprintf(stderr, "vyr-capture: interrupted after %lld of %lld frames; the file holds those\n",
             static_cast<long long>(done), static_cast<long long>(frames));
-    end(130);
+    end(tool_exit_interrupted);
   }
-  end(0);
+  end(tool_exit_done);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  capture_options o;
+  capture_format format;
+  std::string output, hashes_path;
+  const int code = check_command_line(argc, argv, o, format, output, hashes_path);
+  if (code >= 0) return code;
+  start_demo();
+  capture_music music;
+  capture_writer writer;
+  capture_hashes hashes;
+  open_outputs(o, format, output, hashes_path, music, writer, hashes);
+  capture_prepare_first_frame(o);
+  const int64_t frames = capture_frame_count(o);
+  capture_progress bar(frames);
+  capture_pipeline pipeline(o, {&writer, &music, &hashes, &bar, &stop_requests}, 4);
+  capture_draw_frames(o, pipeline, writer.takes_bgr(), stop_requests);
+  if (stop_requests >= 2) pipeline.hurry();
+  conclude(pipeline.finish(), frames, writer, hashes, bar);
 }

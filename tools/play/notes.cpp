@@ -15,9 +15,9 @@ bool before(uint32_t now, uint32_t until) { return static_cast<int32_t>(until - 
 }  // namespace
 
 std::string play_status_line(int32_t t) {
-  const int segment = timeline_segment_at(t);
+  const int segment = demo_segment_at(t);
   std::string line = timeline_clock(t) + " / " + timeline_clock(demo_length) + "  segment " +
-                     std::to_string(segment + 1) + " " + timeline_segments[segment].name;
+                     std::to_string(segment + 1) + " " + demo_segments[segment].name;
   if (play_speed() != 1.0) {
     char buf[48];
     snprintf(buf, sizeof buf, "  speed %gx, music muted", play_speed());

@@ -1,4 +1,4 @@
-// The player's command line and clock.
+// The player's clock.
 #include "tools/play/play.h"
 
 #include <bass.h>
@@ -8,16 +8,11 @@
 #include <string.h>
 
 #include "Modules/Base/Base.h"
-#include "Quarvex/records.h"
-#include "demo/frame_loop.h"
-#include "demo/slots.h"
+#include "demo/sequence.h"
 #include "sound/sound.h"
 #include "tools/view/view.h"
 
 namespace {
-
-// The demo's music is 44.1 kHz 16-bit stereo: the audio layer's positions count its bytes.
-constexpr int64_t music_bytes_per_second = 44100 * 4;
 
 int32_t base_time = 0;     // demo time at ANCHOR
 uint32_t anchor = 0;       // the timer's value when BASE_TIME held
@@ -26,12 +21,9 @@ bool muted = false;        // --mute: the music is never started
 double speed = 1.0;        // demo milliseconds per timer millisecond
 bool output_on = false;    // the sound output runs
 int32_t range_in = -1, range_out = -1;
+bool seeked = false;       // a seek since the last picture
 
 uint32_t timer_now() { return static_cast<uint32_t>(SYS_TIMERGET()); }
-
-void set_music_position(int32_t time) {
-  BASS_ChannelSetPosition(MUSICSTREAM, static_cast<DWORD>(time * music_bytes_per_second / 1000) & ~3u);
-}
 
 // The music sounds while the clock runs at its own speed.
 bool audible() { return !muted && !paused && speed == 1.0; }
@@ -43,7 +35,7 @@ void apply_output() {
   bool want = audible();
   if (want == output_on) return;
   if (want) {
-    if (MUSICSTREAM) set_music_position(play_time());
+    demo_music_seek(play_time());
     BASS_Start();
   } else {
     BASS_Stop();
@@ -51,123 +43,8 @@ void apply_output() {
   output_on = want;
 }
 
-// Empties a scene's particle pool, as it is when the sequence starts.
-void clear_particles(_QVX_SCENE& scene) {
-  if (!scene.PARTICLE) return;
-  for (int32_t i = 0; i < scene.PARTICLES; ++i) scene.PARTICLE[i].DELETED = 1;
-}
-
 }  // namespace
 
-bool play_parse_args(int argc, const char* const* argv, play_options& o, std::string& error) {
-  o = play_options();
-  bool window_given = false, start_given = false;
-  std::string start_text, range_text;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--window" || a == "--fullscreen") {
-      bool full = a == "--fullscreen";
-      if (window_given && full != o.fullscreen) {
-        error = a + ": only one of --window and --fullscreen";
-        return false;
-      }
-      window_given = true;
-      o.fullscreen = full;
-    } else if (a == "--size") {
-      if (!value(v) || !view_parse_size(v, 64, 16384, o.width, o.height)) {
-        error = "--size: expected WIDTHxHEIGHT, each 64 to 16384 (for example 1280x720)";
-        return false;
-      }
-    } else if (a == "--start") {
-      if (!value(v) || !view_parse_seconds(v, demo_length, o.start_ms)) {
-        error = "--start: expected seconds from 0 to 129 (for example 26.7)";
-        return false;
-      }
-      start_given = true;
-      start_text = v;
-    } else if (a == "--range") {
-      std::string v2;
-      if (!value(v) || !value(v2) || !view_parse_seconds(v, demo_length, o.range_in) ||
-          !view_parse_seconds(v2, demo_length, o.range_out)) {
-        error = "--range: expected two times in seconds from 0 to 129 (for example 26.7 30)";
-        return false;
-      }
-      if (o.range_in >= o.range_out) {
-        error = "--range: the first time must come before the second (" + v + " " + v2 + ")";
-        return false;
-      }
-      range_text = v + " " + v2;
-    } else if (a == "--speed") {
-      bool known = false;
-      if (value(v)) {
-        char* end = nullptr;
-        double s = strtod(v.c_str(), &end);
-        for (double speed : play_speeds)
-          if (end && *end == '\0' && !v.empty() && s == speed) known = true;
-        if (known) o.speed = s;
-      }
-      if (!known) {
-        error = "--speed: expected 0.25, 0.5, 1 or 2";
-        return false;
-      }
-    } else if (a == "--watch") {
-      o.watch = true;
-    } else if (a == "--loop") {
-      o.loop = true;
-    } else if (a == "--mute") {
-      o.mute = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else {
-      error = a + ": unknown argument (see --help)";
-      return false;
-    }
-  }
-  // A range plays from its start unless --start names a time inside it; the out point itself is
-  // outside, as playback that reaches it goes back to the start.
-  if (o.range_in >= 0) {
-    if (!start_given) {
-      o.start_ms = o.range_in;
-    } else if (o.start_ms < o.range_in || o.start_ms >= o.range_out) {
-      error = "--start: " + start_text + " lies outside --range " + range_text +
-              " (expected a time from its start up to before its end)";
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string play_usage() {
-  return "usage: vyr-play [--window | --fullscreen] [--size WxH] [--start SECONDS] [--loop] [--mute]\n"
-         "                [--range FROM TO] [--speed X] [--watch] [--help] [--version]\n"
-         "Plays the demo in a window, with seeking, looping, stepping and reloading.\n"
-         "  --window          a normal window (the default)\n"
-         "  --fullscreen      the desktop's full screen, without changing the display mode\n"
-         "  --size WxH        the window's size (default 800x600); the picture keeps its aspect\n"
-         "  --start SECONDS   start at this time of the sequence, 0 to 129 (default 0)\n"
-         "  --loop            start again at 0 at the end, music included\n"
-         "  --mute            no sound\n"
-         "  --range FROM TO   play only FROM to TO seconds, again and again (music included),\n"
-         "                    from FROM or from a --start inside the range\n"
-         "  --speed X         the clock's speed: 0.25, 0.5, 1 or 2 (music only at 1)\n"
-         "  --watch           load a file of the run tree again when it is saved\n"
-         "  --help            this text\n"
-         "  --version         the program's version\n"
-         "Keys: Escape or Q quits; Space pauses and resumes; Left/Right seek 5 s back/forward,\n"
-         "Page Up/Page Down 20 s; Home restarts; F toggles full screen; [ and ] set the range's\n"
-         "start and end at the current time, \\ clears it; , and . step one frame back/forward\n"
-         "(with Shift one beat of 333 ms); - and = slower and faster; T shows the timeline (a\n"
-         "click on its bar seeks).\n"
-         "Exit codes: 0 done, 1 failed while running, 2 bad command line, 130 interrupted.\n";
-}
 int32_t play_time() {
   if (paused) return base_time;
   double elapsed = static_cast<double>(static_cast<uint32_t>(timer_now() - anchor)) * speed;
@@ -191,12 +68,17 @@ void play_seek(int32_t time) {
         output_on = true;
       }
     }
-    set_music_position(time);
+    demo_music_seek(time);
   }
   base_time = time;
   anchor = timer_now();
-  clear_particles(GYAR02);
-  clear_particles(ROBOT);
+  seeked = true;
+}
+
+bool play_take_seek() {
+  const bool was = seeked;
+  seeked = false;
+  return was;
 }
 
 void play_pause(bool pause) {
@@ -231,7 +113,7 @@ void play_step(int frames, bool beat) {
   play_pause(true);
   int32_t t = play_time();
   if (beat) {
-    t += frames * play_beat_ms;
+    t += frames * demo_beat_length;
   } else {
     // Frames of the 60-per-second grid, each at its time rounded to the millisecond: the first one
     // strictly past T in the step's direction, then whole frames on from it.
@@ -318,14 +200,8 @@ bool play_tick(bool loop, bool* looped) {
 
 void play_sync_music() {
   if (muted) return;
-  if (MUSICSTREAM) set_music_position(play_time());
+  demo_music_seek(play_time());
   output_on = audible();
   if (output_on) BASS_Start();
   else BASS_Stop();
-}
-
-int32_t play_music_ms() {
-  uint32_t pos = MUSICPOSITION();
-  if (pos == 0xFFFFFFFFu) return -1;
-  return static_cast<int32_t>(static_cast<int64_t>(pos) * 1000 / music_bytes_per_second);
 }

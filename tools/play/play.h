@@ -6,14 +6,6 @@
 
 #include <string>
 
-// Exit codes, the same in every tool.
-enum play_exit : int {
-  play_exit_done = 0,
-  play_exit_failed = 1,       // failed while running (no display, no OpenGL)
-  play_exit_usage = 2,        // bad command line or unusable input
-  play_exit_interrupted = 130,
-};
-
 struct play_options {
   bool fullscreen = false;
   int width = 800, height = 600;
@@ -35,16 +27,17 @@ std::string play_usage();
 
 // The speeds the player offers, slowest first; the music plays at speed 1 only.
 constexpr double play_speeds[] = {0.25, 0.5, 1.0, 2.0};
-// One frame of a step (1/60 s, on a grid of 60 frames per second) and one beat.
-constexpr int32_t play_beat_ms = 333;
 
 // The demo's time while the player runs: the Base module's millisecond timer from a base time, at the
 // player's speed, frozen while paused.
 int32_t play_time();
 bool play_paused();
-// Sets the demo's time and the music's position to TIME (clamped to the sequence); the particle pools
-// start empty again, as at the start. The music keeps playing or pausing as it did.
+// Sets the demo's time and the music's position to TIME (clamped to the sequence); the next picture is
+// prepared for its time (play_take_seek). The music keeps playing or pausing as it did.
 void play_seek(int32_t time);
+// True once after each seek (the start, a key, a click, the range's loop): the next picture does not
+// follow the one before on the clock.
+bool play_take_seek();
 // Pauses or resumes the picture's time and the sound output together.
 void play_pause(bool pause);
 // Starts the music (unless MUTE) and the clock at TIME, at speed 1, without a range.
@@ -53,7 +46,7 @@ void play_start(int32_t time, bool mute);
 void play_begin(const play_options& options);
 
 // Steps while paused (pausing first): FRAMES frames of 1/60 s onto the 60-per-second grid, or with BEAT
-// one beat of 333 ms, forward or back by the sign. Stays inside the range when one is set, else inside
+// FRAMES beats (demo_beat_length), forward or back by the sign. Stays inside the range when one is set, else inside
 // 0 to the end of the sequence.
 void play_step(int frames, bool beat);
 
@@ -86,5 +79,3 @@ bool play_tick(bool loop, bool* looped = nullptr);
 // output as the clock's state asks.
 void play_sync_music();
 
-// The music's position in milliseconds, read from the audio layer.
-int32_t play_music_ms();

@@ -14,6 +14,7 @@
 #include "Quarvex/scene_load.h"
 #include "Quarvex/scene_textures.h"
 #include "Quarvex/txman.h"
+#include "demo/sequence.h"
 #include "demo/slots.h"
 #include "ife/ife_draw.h"
 #include "ife/ife_load.h"
@@ -22,37 +23,13 @@
 
 namespace {
 
-// The sequence's scenes and overlays with the files the start-up loads them from.
-struct scene_slot {
-  _QVX_SCENE* scene;
-  const char* file;
-  bool textures;
-};
-const scene_slot scene_slots[] = {
-    {&GYAR01, "3ddata/gyar01.qvx", true},   {&GYAR01CAM, "3ddata/gyar01_cam.qvx", false},
-    {&GYAR02, "3ddata/gyar02.qvx", true},   {&ROBOT, "3ddata/robot.qvx", true},
-    {&GYAR03, "3ddata/gyar03.qvx", true},
-    {&CAMCUTS[0], "3ddata/cam2.qvx", false},  {&CAMCUTS[1], "3ddata/cam6.qvx", false},
-    {&CAMCUTS[2], "3ddata/cam1.qvx", false},  {&CAMCUTS[3], "3ddata/cam2.qvx", false},
-    {&CAMCUTS[4], "3ddata/cam6.qvx", false},  {&CAMCUTS[5], "3ddata/cam3.qvx", false},
-    {&CAMCUTS[6], "3ddata/cam2.qvx", false},  {&CAMCUTS[7], "3ddata/cam6.qvx", false},
-    {&CAMCUTS[8], "3ddata/cam4.qvx", false},  {&CAMCUTS[9], "3ddata/cam2.qvx", false},
-    {&CAMCUTS[10], "3ddata/cam6.qvx", false}, {&CAMCUTS[11], "3ddata/cam5.qvx", false},
-    {&CAMCUTS[12], "3ddata/cam2.qvx", false}, {&CAMCUTS[13], "3ddata/cam6.qvx", false},
-    {&CAMCUTS[14], "3ddata/cam7.qvx", false}, {&CAMCUTS[15], "3ddata/cam2.qvx", false},
-    {&CAMCUTS[16], "3ddata/cam6.qvx", false}, {&CAMCUTS[17], "3ddata/cam8.qvx", false},
-};
-
-struct overlay_slot {
-  ife_interface* overlay;
-  const char* file;
-};
-const overlay_slot overlay_slots[] = {
-    {&INTRO, "2ddata/intro.ife"}, {&OUTRO, "2ddata/outro.ife"}, {&CREDITS, "2ddata/credits.ife"},
-    {&FLASH, "2ddata/flash.ife"}, {&BLUR, "2ddata/blur.ife"},   {&HATTER, "2ddata/hatter.ife"},
-};
-
-const char music_file[] = "data/dodir3.ogg";
+// The start-up's files (demo/sequence.h) as this program opens them: with forward slashes.
+std::string slashed(const char* file) {
+  std::string s = file;
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
 
 // The failed files and their messages, in the order they failed.
 std::vector<std::pair<std::string, std::string>> failures;
@@ -138,16 +115,16 @@ bool load_scene(_QVX_SCENE& fresh, const std::string& file, std::string& message
 
 reload_result reload_scene(const std::string& file, const char* slot_file) {
   std::string message;
-  for (const scene_slot& slot : scene_slots) {
+  for (const demo_scene_file& slot : demo_scene_files) {
     if (strcmp(slot.file, slot_file) != 0) continue;
     _QVX_SCENE fresh;
-    if (!load_scene(fresh, slot_file, message)) {
+    if (!load_scene(fresh, slashed(slot_file), message)) {
       set_failure(file, message);
       return reload_result::failed;
     }
     _QVX_SCENE& old = *slot.scene;
     // The new textures are asked for before the old ones go, so that a texture both use stays loaded.
-    if (slot.textures) _QVX_LOADTEXTURES(fresh, "textures");
+    if (slot.textures) _QVX_LOADTEXTURES(fresh, slot.textures);
     if (slot.textures) _QVX_FREETEXTURES(old);
     // The particle pool stays with the slot.
     fresh.PARTICLE = old.PARTICLE;
@@ -160,10 +137,10 @@ reload_result reload_scene(const std::string& file, const char* slot_file) {
   return reload_result::loaded;
 }
 
-reload_result reload_overlay(const std::string& file, const overlay_slot& slot) {
+reload_result reload_overlay(const std::string& file, const demo_overlay_file& slot) {
   ife_interface fresh;
   memset(&fresh, 0, sizeof fresh);
-  ife_status s = ife_load(fresh, slot.file, "Textures");
+  ife_status s = ife_load(fresh, slot.file, demo_overlay_textures);
   if (!s.ok()) {
     set_failure(file, s.message());
     return reload_result::failed;
@@ -200,7 +177,7 @@ reload_result reload_texture(const std::string& file) {
 reload_result reload_music(const std::string& file) {
   if (!MUSICSTREAM) return reload_result::unused;  // muted, or no sound device
   // A file the audio library cannot open leaves the playing stream alone.
-  HSTREAM probe = BASS_StreamCreateFile(FALSE, music_file, 0, 0, 0);
+  HSTREAM probe = BASS_StreamCreateFile(FALSE, demo_music_file, 0, 0, 0);
   if (!probe) {
     set_failure(file, file + ": the music cannot be played");
     return reload_result::failed;
@@ -222,13 +199,13 @@ std::string reload_config_name(const std::string& scene_file) {
 }
 
 reload_result reload_file(const std::string& file) {
-  for (const scene_slot& slot : scene_slots) {
+  for (const demo_scene_file& slot : demo_scene_files) {
     if (same_file(file, slot.file) || same_file(file, reload_config_name(slot.file)))
       return reload_scene(file, slot.file);
   }
-  for (const overlay_slot& slot : overlay_slots)
+  for (const demo_overlay_file& slot : demo_overlay_files)
     if (same_file(file, slot.file)) return reload_overlay(file, slot);
-  if (same_file(file, music_file)) return reload_music(file);
+  if (same_file(file, demo_music_file)) return reload_music(file);
   return reload_texture(file);
 }
 

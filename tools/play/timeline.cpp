@@ -4,15 +4,8 @@
 #include <stdio.h>
 
 #include "Modules/GL/GL.h"
-#include "demo/frame_loop.h"
+#include "demo/sequence.h"
 #include "tools/play/play.h"
-
-// The segments as the segment drawer draws them: the beat grids of segments 2, 3 and 5.
-const timeline_segment timeline_segments[6] = {
-    {"intro", "in", 0, 10700, -1},           {"gyar01", "g1", 10700, 26700, 10837},
-    {"gyar02", "g2", 26700, 69700, 26700},   {"robot", "rob", 69700, 90700, -1},
-    {"gyar03", "g3", 90700, 127190, 90700},  {"outro", "out", 127190, demo_length, -1},
-};
 
 namespace {
 
@@ -45,8 +38,8 @@ std::vector<view_text_box> rows_above(const std::vector<std::string>& rows, floa
 // the full one does not fit in the segment's width, then pushed apart and into the bar's width.
 std::vector<view_text_box> segment_labels(const view_rect& bar, float y) {
   std::vector<view_text_box> labels;
-  for (const timeline_segment& seg : timeline_segments) {
-    const float x0 = x_of(bar, seg.from), x1 = x_of(bar, seg.to);
+  for (const demo_segment& seg : demo_segments) {
+    const float x0 = x_of(bar, seg.start), x1 = x_of(bar, seg.end);
     view_text_box b;
     b.scale = text_scale;
     b.text = view_text_width(seg.name, text_scale) + 4 <= x1 - x0 ? seg.name : seg.short_name;
@@ -69,12 +62,6 @@ std::vector<view_text_box> segment_labels(const view_rect& bar, float y) {
 }
 
 }  // namespace
-
-int timeline_segment_at(int32_t time) {
-  for (int i = 5; i > 0; --i)
-    if (time >= timeline_segments[i].from) return i;
-  return 0;
-}
 
 view_rect timeline_bar(int w, int h) {
   view_rect r;
@@ -100,9 +87,9 @@ std::string timeline_clock(int32_t time) {
 
 std::string timeline_text(const timeline_state& s) {
   char buf[256];
-  const timeline_segment& seg = timeline_segments[timeline_segment_at(s.time)];
+  const demo_segment& seg = demo_segments[demo_segment_at(s.time)];
   snprintf(buf, sizeof buf, "%s  segment %d %s  draw %.1f ms  display %.0f fps", timeline_clock(s.time).c_str(),
-           timeline_segment_at(s.time) + 1, seg.name, s.draw_ms, s.fps);
+           demo_segment_at(s.time) + 1, seg.name, s.draw_ms, s.fps);
   std::string text = buf;
   if (s.speed != 1.0) {
     snprintf(buf, sizeof buf, "  speed %gx", s.speed);
@@ -143,12 +130,12 @@ void timeline_draw(int w, int h, const timeline_state& s) {
   const uint8_t cut[4] = {200, 210, 255, 110}, range[4] = {255, 190, 60, 110}, now[4] = {255, 80, 60, 255};
   const uint8_t warning[4] = {255, 200, 120, 255};
   view_fill(0, l.band_top, static_cast<float>(w), static_cast<float>(h) - l.band_top, band);
-  for (int i = 0; i < 6; ++i) {
-    const timeline_segment& seg = timeline_segments[i];
-    const float x0 = x_of(bar, seg.from), x1 = x_of(bar, seg.to);
+  for (int i = 0; i < demo_segment_count; ++i) {
+    const demo_segment& seg = demo_segments[i];
+    const float x0 = x_of(bar, seg.start), x1 = x_of(bar, seg.end);
     view_fill(x0, top, x1 - x0 - 1, height, segment_colours[i % 2]);
-    if (seg.beat_from >= 0) {
-      for (int32_t t = seg.beat_from; t < seg.to; t += play_beat_ms) view_fill(x_of(bar, t), top + height - 6, 1, 6, cut);
+    if (seg.beat_grid >= 0) {
+      for (int32_t t = seg.beat_grid; t < seg.end; t += demo_beat_length) view_fill(x_of(bar, t), top + height - 6, 1, 6, cut);
     }
   }
   for (const view_text_box& b : l.labels) view_text(b.x, b.y, b.text, b.scale, white);

@@ -1,4 +1,4 @@
-// The player's on-screen timeline: the sequence's six segments with their names and beat cuts, the
+// The player's on-screen timeline: the sequence's six segments (demo/sequence.h) with their names and beat cuts, the
 // time, the segment, the frame time and rate, the speed and the range. Drawn over the finished picture
 // in the window, never into the off-screen target, so a frame copy or a capture never holds it.
 #pragma once
@@ -9,18 +9,6 @@
 
 #include "tools/view/text_box.h"
 #include "tools/view/view.h"
-
-// A segment of the sequence: its name (and a short one for a narrow bar), its time span, and where its
-// 333 ms beat grid starts (-1 for a segment that does not cut on the beat).
-struct timeline_segment {
-  const char* name;
-  const char* short_name;
-  int32_t from, to;
-  int32_t beat_from;
-};
-extern const timeline_segment timeline_segments[6];
-// The segment (0 to 5) that holds TIME; the last one from its start on.
-int timeline_segment_at(int32_t time);
 
 // The bar across the bottom of a W x H window, in pixels from the top left.
 view_rect timeline_bar(int w, int h);

@@ -13,6 +13,8 @@
 #include "Modules/Base/Base.h"
 #include "Quarvex/scene_load.h"
 #include "path_open.h"
+#include "tools/common/options.h"
+#include "tools/common/signals.h"
 #include "tools/qvx/qvx.h"
 
 namespace qvxtool {
@@ -32,11 +34,8 @@ std::string Args::get(const std::string& name, const std::string& fallback) cons
 
 double Args::number(const std::string& name, double fallback) const {
   if (!has(name)) return fallback;
-  const std::string text = get(name);
-  char* end = nullptr;
-  errno = 0;
-  double v = strtod(text.c_str(), &end);
-  if (text.empty() || *end != 0 || errno != 0 || !(v == v)) throw ToolError{"--" + name + ": not a number: " + text};
+  double v = 0;
+  if (!tool_parse_number(get(name), v)) throw ToolError{tool_expected("--" + name, "a number", "1.5")};
   return v;
 }
 
@@ -69,18 +68,11 @@ char g_temps[4][4096];
 void on_interrupt(int) {
   for (char* t : g_temps)
     if (t[0] != 0) unlink(t);
-  _exit(exit_interrupted);
+  _exit(tool_exit_interrupted);
 }
 }  // namespace
 
-void handle_interruptions() {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_interrupt;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&sa.sa_mask, sig);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
+void handle_interruptions() { tool_catch_signals(on_interrupt); }
 
 Replacement::Replacement(const std::string& path, const std::string& temp)
     : path_(path_resolve(path.c_str())), temp_(temp.empty() ? path_ + ".partial" : path_resolve(temp.c_str())) {

@@ -54,12 +54,12 @@ std::string config_text(const _QVX_SCENE& s) {
   char* buf = nullptr;
   size_t size = 0;
   FILE* mem = open_memstream(&buf, &size);
-  if (mem == nullptr) throw ToolError{"config: out of memory", exit_failed};
+  if (mem == nullptr) throw ToolError{"config: out of memory", tool_exit_failed};
   const bool ok = qvx_save_config_file(s, mem);
   fclose(mem);
   std::string engine(buf, size);
   free(buf);
-  if (!ok) throw ToolError{"config: out of memory", exit_failed};
+  if (!ok) throw ToolError{"config: out of memory", tool_exit_failed};
 
   // Line by line (CR LF), each material's actual blend before the "#" that ends its block and each
   // object's actual pass before its backfacecull line, the records taken in index order.
@@ -215,8 +215,8 @@ int cmd_config(int argc, char** argv) {
     if (f == nullptr) throw ToolError{"config: cannot create " + cfg};
     bool ok = fwrite(written.data(), 1, written.size(), f) == written.size();
     if (fclose(f) != 0) ok = false;
-    if (!ok || !cfg_file.commit()) throw ToolError{"config: cannot write " + cfg, exit_failed};
-    return exit_ok;
+    if (!ok || !cfg_file.commit()) throw ToolError{"config: cannot write " + cfg, tool_exit_failed};
+    return tool_exit_done;
   }
 
   const std::string cfg = a.get("apply"), out = a.get("out");
@@ -244,7 +244,7 @@ int cmd_config(int argc, char** argv) {
   if (faults > 0) {
     fprintf(stderr, "qvx config: %d line%s of %s can't be applied; %s not written\n", faults, faults == 1 ? "" : "s",
             cfg.c_str(), out.c_str());
-    return exit_failed;
+    return tool_exit_failed;
   }
   // Only the properties whose value differs from the scene's go to the engine's reader: the others
   // would come back rounded to four decimals.
@@ -258,7 +258,7 @@ int cmd_config(int argc, char** argv) {
   for (size_t i : counted) changes += lines[i] + "\r\n";
   if (!changes.empty()) {
     FILE* mem = fmemopen(&changes[0], changes.size(), "rb");
-    if (mem == nullptr) throw ToolError{"config: out of memory", exit_failed};
+    if (mem == nullptr) throw ToolError{"config: out of memory", tool_exit_failed};
     LogCapture cap;
     qvx_load_config_file(s, mem, cfg);
     fclose(mem);
@@ -268,8 +268,8 @@ int cmd_config(int argc, char** argv) {
   LogCapture save_cap;
   const bool saved = _QVX_SAVESCENE(s, scene_file.temp()) && scene_file.commit();
   std::vector<std::string> saving = save_cap.stop();
-  if (!saved) throw ToolError{"config: " + (saving.empty() ? "cannot write " + out : saving[0]), exit_failed};
-  return exit_ok;
+  if (!saved) throw ToolError{"config: " + (saving.empty() ? "cannot write " + out : saving[0]), tool_exit_failed};
+  return tool_exit_done;
 }
 
 }  // namespace qvxtool

@@ -56,13 +56,13 @@ Existing existing(const std::string& path, const std::vector<unsigned char>& byt
 void write_new(const std::string& path, const std::vector<unsigned char>& bytes) {
   Replacement file(path);
   FILE* o = fopen(file.temp().c_str(), "wb");
-  if (o == nullptr) throw ToolError{"import: cannot write " + path + ": " + strerror(errno), exit_failed};
+  if (o == nullptr) throw ToolError{"import: cannot write " + path + ": " + strerror(errno), tool_exit_failed};
   bool ok = fwrite(bytes.data(), 1, bytes.size(), o) == bytes.size();
   if (fclose(o) != 0) ok = false;
-  if (!ok) throw ToolError{"import: cannot write " + path, exit_failed};
+  if (!ok) throw ToolError{"import: cannot write " + path, tool_exit_failed};
   // A hard link never replaces a file; the temporary name goes with the Replacement.
   if (link(file.temp().c_str(), path.c_str()) != 0)
-    throw ToolError{"import: cannot write " + path + ": " + strerror(errno), exit_failed};
+    throw ToolError{"import: cannot write " + path + ": " + strerror(errno), tool_exit_failed};
 }
 
 // Names address records in the configuration file as "object(NAME).property": the characters that
@@ -719,7 +719,7 @@ void Importer::run(const std::string& out, const std::string& name) {
   LogCapture cap;
   const bool ok = _QVX_SAVESCENE(s, file.temp()) && file.commit();
   std::vector<std::string> lines = cap.stop();
-  if (!ok) throw ToolError{"import: " + (lines.empty() ? "cannot write " + out : lines[0]), exit_failed};
+  if (!ok) throw ToolError{"import: " + (lines.empty() ? "cannot write " + out : lines[0]), tool_exit_failed};
   int64_t faces = 0, verts = 0;
   for (const _QVX_OBJECT& o : objs_) faces += o.FACES, verts += o.VERTICES;
   int32_t lights = 0;
@@ -761,7 +761,7 @@ int cmd_import(int argc, char** argv) {
   std::string name = base_name(model);
   if (name.find('.') != std::string::npos) name.resize(name.find_last_of('.'));
   Importer(sc, model, textures, scale, fps).run(out, name);
-  return exit_ok;
+  return tool_exit_done;
 }
 
 }  // namespace qvxtool

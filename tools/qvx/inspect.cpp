@@ -208,7 +208,7 @@ int cmd_info(int argc, char** argv) {
   Args a = parse_args("info", argc, argv, 2, {}, {"json"});
   if (a.files.empty()) throw ToolError{"info: no scene file given (qvx info --help)"};
   const bool json = a.has("json");
-  int status = exit_ok;
+  int status = tool_exit_done;
   std::vector<std::string> out;
   for (const std::string& file : a.files) {
     _QVX_SCENE s;
@@ -222,7 +222,7 @@ int cmd_info(int argc, char** argv) {
         print_text(in, s);
     } catch (const ToolError& e) {
       fprintf(stderr, "qvx: %s\n", e.what.c_str());
-      status = exit_usage;
+      status = tool_exit_usage;
     }
     fflush(stdout);
   }
@@ -262,7 +262,7 @@ int cmd_check(int argc, char** argv) {
     findings = findings || !lines.empty();
     fflush(stdout);
   }
-  return unreadable ? exit_usage : findings ? exit_findings : exit_ok;
+  return unreadable ? tool_exit_usage : findings ? exit_findings : tool_exit_done;
 }
 
 int cmd_dump(int argc, char** argv) {
@@ -284,10 +284,10 @@ int cmd_dump(int argc, char** argv) {
   LogCapture cap;
   _QVX_DUMPMESH(s, temp);
   std::vector<std::string> lines = cap.stop();
-  if (!lines.empty()) throw ToolError{"dump: " + lines[0], exit_failed};
-  if (!v.commit() || !f.commit()) throw ToolError{"dump: cannot write " + base + "v and " + base + "f", exit_failed};
+  if (!lines.empty()) throw ToolError{"dump: " + lines[0], tool_exit_failed};
+  if (!v.commit() || !f.commit()) throw ToolError{"dump: cannot write " + base + "v and " + base + "f", tool_exit_failed};
   printf("%sv\n%sf\n", base.c_str(), base.c_str());
-  return exit_ok;
+  return tool_exit_done;
 }
 
 }  // namespace qvxtool

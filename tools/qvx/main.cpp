@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tools/qvx/qvx.h"
-#include "tools/version.h"
+#include "tools/common/version.h"
 
 namespace {
 
@@ -79,22 +79,22 @@ int main(int argc, char** argv) {
   // a click: the tool runs from terminals and scripts.
   setenv("VYR_NO_DIALOG", "1", 1);
   qvxtool::handle_interruptions();
-  if (tool_version_asked(argc, argv, "qvx")) return qvxtool::exit_ok;
+  if (tool_version_asked(argc, argv, "qvx")) return tool_exit_done;
   if (argc < 2) {
     usage(stderr);
-    return qvxtool::exit_usage;
+    return tool_exit_usage;
   }
   const std::string sub = argv[1];
   if (sub == "--help" || sub == "-h" || sub == "help") {
     usage(stdout);
-    return qvxtool::exit_ok;
+    return tool_exit_done;
   }
   for (const Sub& s : kSubs) {
     if (sub != s.name) continue;
     for (int i = 2; i < argc; ++i)
       if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
         fputs(s.usage, stdout);
-        return qvxtool::exit_ok;
+        return tool_exit_done;
       }
     try {
       return s.run(argc, argv);
@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
     }
   }
   fprintf(stderr, "qvx: unknown subcommand %s (qvx --help)\n", sub.c_str());
-  return qvxtool::exit_usage;
+  return tool_exit_usage;
 }

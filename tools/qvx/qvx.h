@@ -7,19 +7,21 @@
 #include <vector>
 
 #include "Quarvex/records.h"
+#include "tools/common/exit.h"
 
 namespace qvxtool {
 
 // Exit codes of every subcommand: done; failed while running (`check` found something, an output
 // could not be written, a configuration file has lines that can't be applied); a bad command line or
 // an input that can't be used; interrupted (Ctrl-C, TERM, HUP).
-enum { exit_ok = 0, exit_failed = 1, exit_findings = 1, exit_usage = 2, exit_interrupted = 130 };
+// The codes are every tool's (tools/common/exit.h); `check`'s findings end as a failure.
+constexpr int exit_findings = tool_exit_failed;
 
 // Thrown for a bad command line or an input that cannot be used (CODE 2), or a failure while running
 // (CODE 1): main prints "qvx: " + what as one line and exits with CODE.
 struct ToolError {
   std::string what;
-  int code = exit_usage;
+  int code = tool_exit_usage;
 };
 
 // The command line of one subcommand: positional arguments and options ("--name value" or "--flag").

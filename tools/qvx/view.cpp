@@ -112,7 +112,7 @@ int cmd_view(int argc, char** argv) {
   if (GLLIB == nullptr) throw ToolError{"view: the OpenGL library could not be opened"};
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw ToolError{std::string("view: no display (under Xvfb: scripts/virtual-display qvx view ...): ") + SDL_GetError(),
-                    exit_failed};
+                    tool_exit_failed};
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -125,7 +125,7 @@ int cmd_view(int argc, char** argv) {
     const std::string err = SDL_GetError();
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
-    throw ToolError{"view: no window or OpenGL context: " + err, exit_failed};
+    throw ToolError{"view: no window or OpenGL context: " + err, tool_exit_failed};
   }
   GLINITEXT();
   // Software rasterisers take seconds per frame for the largest anisotropic filtering.
@@ -237,8 +237,8 @@ int cmd_view(int argc, char** argv) {
   SDL_GL_DeleteContext(ctx);
   SDL_DestroyWindow(win);
   SDL_Quit();
-  if (shot_failed) throw ToolError{"view: cannot write " + shot, exit_failed};
-  return exit_ok;
+  if (shot_failed) throw ToolError{"view: cannot write " + shot, tool_exit_failed};
+  return tool_exit_done;
 }
 
 }  // namespace qvxtool

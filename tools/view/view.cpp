@@ -279,25 +279,3 @@ void view_present(const std::string& line, const view_overlay& overlay) {
   view_compose(line, overlay);
   view_swap();
 }
-
-bool view_parse_size(const std::string& text, int min, int max, int& w, int& h) {
-  size_t x = text.find_first_of("xX");
-  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
-  auto number = [&](const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = atoi(s.c_str());
-    return out >= min && out <= max;
-  };
-  return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
-}
-
-bool view_parse_seconds(const std::string& text, int32_t max_ms, int32_t& ms) {
-  if (text.empty() || text.size() > 16 || text.find_first_not_of("0123456789.") != std::string::npos ||
-      text.find('.') != text.rfind('.') || text == ".")
-    return false;
-  char* end = nullptr;
-  double s = strtod(text.c_str(), &end);
-  if (!end || *end != '\0' || s * 1000.0 > max_ms + 1e-6) return false;
-  ms = static_cast<int32_t>(s * 1000.0 + 0.5);
-  return ms <= max_ms;
-}

@@ -77,8 +77,3 @@ void view_present(const std::string& line, const view_overlay& overlay = nullptr
 void view_text(float x, float y, const std::string& text, float scale, const uint8_t rgba[4]);
 float view_text_width(const std::string& text, float scale);
 void view_fill(float x, float y, float w, float h, const uint8_t rgba[4]);
-
-// Parses "WxH" with both numbers in MIN to MAX; false otherwise.
-bool view_parse_size(const std::string& text, int min, int max, int& w, int& h);
-// Parses seconds ("12", "12.5") into milliseconds, 0 to MAX_MS; false otherwise.
-bool view_parse_seconds(const std::string& text, int32_t max_ms, int32_t& ms);

@@ -15,7 +15,7 @@ BASSDEF(BOOL) BASS_GetEAXParameters(DWORD* env, float* vol, float* decay, float*
 // handle, a sample playback, or a position past the end of the data.
 BASSDEF(BOOL) BASS_ChannelSetPosition(DWORD handle, DWORD pos);
 // How many calls of bass.h the process has made so far.
-BASSDEF(DWORD) BASSLAYER_CallCount(void);
+BASSDEF(DWORD) bass_layer_call_count(void);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,8 @@
 // An output device without sound hardware, for the tests of the layer's timing: a thread of ours takes
 // blocks from the mixer as a device playing at the mixing rate would, on the steady clock. Like a device
-// that underran, it does not make up for a block it got late: it plays on from the moment the block came. BASSLAYER_DelayMixer makes its next block come late, as
-// a mixing thread does on a loaded machine.
+// that underran, it does not make up for a block it got late: it plays on from the moment the block
+// came. bass_layer_delay_mixer makes its next block come late, as a mixing thread does on a loaded
+// machine.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -92,4 +93,4 @@ void output_close() {
 }  // namespace bass_layer
 
 // Delays the output's next request for a block by MS milliseconds (a starved mixing thread).
-extern "C" BASSDEF(void) BASSLAYER_DelayMixer(DWORD ms) { bass_layer::delay_ms = (unsigned)ms; }
+extern "C" BASSDEF(void) bass_layer_delay_mixer(DWORD ms) { bass_layer::delay_ms = (unsigned)ms; }

@@ -1,4 +1,4 @@
-// Library loading in the browser: the modules are linked into the program (platform/web/modules.h), so
+// Library loading in the browser: the modules are linked into the program (modules.h here), so
 // "OpenGL32.dll" and "glu32.dll" are the portable GL over WebGL, "TL" and "WM" the linked-in modules.
 // "wglGetProcAddress" is among the portable GL's own names.
 #include "base_module.h"

@@ -1,9 +1,8 @@
-// Windows: what the module tells of the system (processor, the home directory's variable), and the
-// module's start and end.
+// Windows: what the module tells of the system (processor, the home directory's variable, the
+// debugger's log), and the module's start and end.
 #include <windows.h>
 
 #include <string.h>
-
 
 #include "base_module.h"
 
@@ -15,6 +14,9 @@ SYS_CPU_T cpu_info;
 
 // The user's profile directory.
 const char* base_home_variable() { return "USERPROFILE"; }
+
+// The debugger, where a program without a console is read.
+void base_debugger_log(const char* text) { OutputDebugStringA(text); }
 
 BASE_EXPORT void SYS_BaseInit(void* handle, int32_t argc, char** argv, SYS_CPU_T** cpu) {
   SYSTEM_INFO si;

@@ -17,8 +17,16 @@ void* gl_portable_proc(const char* name);
 void gl_portable_set_loader(void* (*loader)(const char* name));
 
 // How the layer tells contexts apart (SDL_GL_GetCurrentContext, eglGetCurrentContext): the layer keeps
-// its state (matrices, lights, buffers, programs) per context. Without it there is one context.
+// its state (matrices, lights, buffers, programs) per context. Without it there is one context. The
+// layer asks once per GL call, except for the vertices between glBegin and glEnd, which go to the
+// context that glBegin found.
 void gl_portable_set_context_query(void* (*current_context)(void));
+
+// Tells the layer that the platform is about to delete its current context: the layer drops its state
+// for it, so that a context made later at the same address starts afresh. Call it while the context is
+// still current. Also handed out by gl_portable_proc under this name, for callers that reach the layer
+// through a GL library's lookup only.
+void gl_portable_forget_current_context(void);
 
 #ifdef __cplusplus
 }

@@ -3,8 +3,8 @@
 // and the clock at once (browsers start sound only after a gesture). It scales the picture, offers full
 // screen and Escape (a tap on the picture shows them on a touch screen), shows what went wrong, ends a
 // run whose WebGL context was lost, and prepares the next run for "Play again" while the end shows.
-//   index.html?t=SECONDS   starts at that time of the sequence (decimal seconds, 0 to 129)
-//   index.html?frame=MS    draws only the frame at MS (whole milliseconds, 0 to 129000) as vyr_shot does,
+//   index.html?t=SECONDS   starts at that time of the sequence (decimal seconds, 0 to its length)
+//   index.html?frame=MS    draws only the frame at MS (whole milliseconds, 0 to the length) as vyr_shot does,
 //                          at 800x600 top left, then sets document.title to "frame-ready" or
 //                          "frame-error: ..."
 'use strict';
@@ -13,9 +13,10 @@
   var page = window.vyrPage = { state: 'loading', log: [], module: null, exitCode: null };
 
   // The page's link: ?t= or ?frame=, by the rules of vyr-play --start (digits with at most one decimal
-  // point, at most 16 characters; t in seconds from 0 to 129, rounded to the millisecond; frame in
-  // whole milliseconds from 0 to 129000). Returns { mode: 'play' | 'frame', ms, given } or { error }.
-  var lengthMs = 129000;
+  // point, at most 16 characters; t in seconds from 0 to the sequence's length, rounded to the
+  // millisecond; frame in whole milliseconds up to the length). Returns { mode: 'play' | 'frame', ms,
+  // given } or { error }. The length is the build's (index.html's data-length-ms).
+  var lengthMs = Number(document.body.dataset.lengthMs);
   function parseLink(search) {
     var params = new URLSearchParams(search);
     var hasT = params.has('t'), hasFrame = params.has('frame');
@@ -23,14 +24,14 @@
     if (hasFrame) {
       var f = params.get('frame');
       if (!/^[0-9]{1,6}$/.test(f) || Number(f) > lengthMs)
-        return { error: 'frame: expected whole milliseconds from 0 to 129000 (for example 26700)', frame: true };
+        return { error: 'frame: expected whole milliseconds from 0 to ' + lengthMs + ' (for example 26700)', frame: true };
       return { mode: 'frame', ms: Number(f) };
     }
     if (!hasT) return { mode: 'play', ms: 0 };
     var t = params.get('t');
     var ms = Math.round(Number(t) * 1000);
     if (!/^[0-9.]{1,16}$/.test(t) || t.indexOf('.') !== t.lastIndexOf('.') || t === '.' || !(ms <= lengthMs))
-      return { error: 't: expected seconds from 0 to 129 (for example 26.7)' };
+      return { error: 't: expected seconds from 0 to ' + Math.floor(lengthMs / 1000) + ' (for example 26.7)' };
     return { mode: 'play', ms: ms, given: t };
   }
   page.parseLink = parseLink;

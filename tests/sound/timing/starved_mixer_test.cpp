@@ -10,7 +10,7 @@
 #include "bass.h"
 
 // The realtime output's hook: delays its next request for a block by MS milliseconds.
-extern "C" BASSDEF(void) BASSLAYER_DelayMixer(DWORD ms);
+extern "C" BASSDEF(void) bass_layer_delay_mixer(DWORD ms);
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(AudioTiming, StreamSkipsTheTimeAStarvedMixerLost) {
   const steady::time_point t0 = steady::now();
   ASSERT_TRUE(BASS_StreamPlay(s, TRUE, 0));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  BASSLAYER_DelayMixer(300);
+  bass_layer_delay_mixer(300);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
   // A reading taken while the mixer is on time shows the position within one buffer of the time since
