@@ -89,8 +89,9 @@ void ensure_es_objects() {
   es.GetIntegerv(GL_ALPHA_BITS, &c.es_alpha_bits);
   es.GetIntegerv(GL_DEPTH_BITS, &c.es_depth_bits);
   es.GetIntegerv(GL_STENCIL_BITS, &c.es_stencil_bits);
-  // The GL 1.x defaults that differ from ES 2.0's: none of the enables, the clear values and the
-  // viewport is set by ES differently, but the viewport is the window's at the first make-current.
+  // GL 1.x and ES 2.0 start with the same enables and clear values, so the records' defaults hold; only
+  // the viewport and the scissor box depend on the window (its size at the first make-current), so
+  // they are read back from ES.
   es.GetIntegerv(GL_VIEWPORT, c.s.viewport.viewport);
   es.GetIntegerv(GL_SCISSOR_BOX, c.s.scissor.box);
   es.Enable(GL_DITHER);
