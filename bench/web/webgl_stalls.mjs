@@ -17,63 +17,31 @@
 import { join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { SEQUENCE, launchChromium, chromium, CHROMIUM_ARGS } from '../../tests/web/page_test.mjs';
+import { launchChromium } from '../../tests/web/page_test.mjs';
 import { startServer } from '../../scripts/web/serve.mjs';
 const root = process.argv[2];
 const t = process.argv[3] || '0';
 const server = await startServer(root);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const context = process.env.HEADED ? await chromium.launchPersistentContext(join(tmpdir(), `vyr-stalls-${process.pid}`), {
-    executablePath: '/usr/bin/chromium', headless: false,
-    args: CHROMIUM_ARGS.filter((a) => !/angle|swiftshader|headless/.test(a)).concat(process.env.VYR_CHROMIUM_GL.split(' ')),
-    viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 }) : await launchChromium(join(tmpdir(), `vyr-stalls-${process.pid}`));
+const context = await launchChromium(join(tmpdir(), `vyr-stalls-${process.pid}`), { headless: !process.env.HEADED });
 const t0 = Date.now();
 const ts = () => ((Date.now() - t0) / 1000).toFixed(1).padStart(7);
-await context.addInitScript(`window.vyrDrawState = function (g) { try { return window.vyrDrawState1(g); } catch (e) { return 'state failed ' + e; } };
-  window.vyrDrawState1 = function (g) {
-    const p = g.getParameter(g.CURRENT_PROGRAM);
-    const out = [];
-    if (p) {
-      const fs = g.getAttachedShaders(p).map((sh) => g.getShaderSource(sh));
-      window.vyrSources = window.vyrSources || {};
-      const key = fs.join('').length + ':' + fs.join('').split('').reduce((h, c) => (h * 31 + c.charCodeAt(0)) | 0, 0);
-      if (!window.vyrSources[key]) { window.vyrSources[key] = 1; console.log('program ' + key + '\\n' + fs.join('\\n----\\n')); }
-      out.push('prog ' + key);
-      const n = g.getProgramParameter(p, g.ACTIVE_ATTRIBUTES);
-      for (let i = 0; i < n; i++) {
-        const a = g.getActiveAttrib(p, i); const loc = g.getAttribLocation(p, a.name);
-        const en = g.getVertexAttrib(loc, g.VERTEX_ATTRIB_ARRAY_ENABLED);
-        out.push(a.name + '@' + loc + (en ? ' arr size ' + g.getVertexAttrib(loc, g.VERTEX_ATTRIB_ARRAY_SIZE) + ' type ' + g.getVertexAttrib(loc, g.VERTEX_ATTRIB_ARRAY_TYPE) + ' stride ' + g.getVertexAttrib(loc, g.VERTEX_ATTRIB_ARRAY_STRIDE) + ' off ' + g.getVertexAttribOffset(loc, g.VERTEX_ATTRIB_ARRAY_POINTER) : ' const ' + Array.from(g.getVertexAttrib(loc, g.CURRENT_VERTEX_ATTRIB))));
-      }
-    }
-    const t = g.getParameter(g.TEXTURE_BINDING_2D);
-    if (t) out.push('tex min ' + g.getTexParameter(g.TEXTURE_2D, g.TEXTURE_MIN_FILTER) + ' mag ' + g.getTexParameter(g.TEXTURE_2D, g.TEXTURE_MAG_FILTER));
-    out.push('blend ' + g.isEnabled(g.BLEND) + ' depth ' + g.isEnabled(g.DEPTH_TEST) + ' stencil ' + g.isEnabled(g.STENCIL_TEST));
-    return out.join(' | ');
-  };
-`);
 await context.addInitScript(`window.vyrB64 = (u) => { let s = ''; for (let i = 0; i < u.length; i += 8192) s += String.fromCharCode.apply(null, Array.from(u.subarray(i, i + 8192))); return btoa(s); };
 window.vyrGl = { n: 0, calls: {}, slow: 0 }; const readPx = WebGLRenderingContext.prototype.readPixels;
+  const fmt = (args) => Array.from(args).map(x => typeof x === 'number' ? x : (x && x.constructor ? x.constructor.name + (x.length !== undefined ? '[' + x.length + ']' : '') : typeof x)).join(',');
   for (const name of Object.getOwnPropertyNames(WebGLRenderingContext.prototype)) {
     const d = Object.getOwnPropertyDescriptor(WebGLRenderingContext.prototype, name);
     if (typeof d.value !== 'function' || name === 'constructor') continue;
     const f = d.value;
     WebGLRenderingContext.prototype[name] = function () {
-      if (name === 'bufferData' && arguments[1] && arguments[1].buffer) {
+      if (name === 'bufferData' || name === 'bufferSubData') {
+        // a copy of each buffer's bytes, for the dump
         const b = this.getParameter(arguments[0] === this.ARRAY_BUFFER ? this.ARRAY_BUFFER_BINDING : this.ELEMENT_ARRAY_BUFFER_BINDING);
         window.vyrBufs = window.vyrBufs || new Map();
-        const d = arguments[1];
-        window.vyrBufs.set(b, new Uint8Array(d.buffer.slice(d.byteOffset, d.byteOffset + d.byteLength)));
-      }
-      if (name === 'bufferData' && typeof arguments[1] === 'number') {
-        const b = this.getParameter(arguments[0] === this.ARRAY_BUFFER ? this.ARRAY_BUFFER_BINDING : this.ELEMENT_ARRAY_BUFFER_BINDING);
-        window.vyrBufs = window.vyrBufs || new Map();
-        window.vyrBufs.set(b, new Uint8Array(arguments[1]));
-      }
-      if (name === 'bufferSubData' && arguments[2] && arguments[2].buffer) {
-        const b = this.getParameter(arguments[0] === this.ARRAY_BUFFER ? this.ARRAY_BUFFER_BINDING : this.ELEMENT_ARRAY_BUFFER_BINDING);
-        const d = arguments[2], u = window.vyrBufs && window.vyrBufs.get(b);
-        if (u) u.set(new Uint8Array(d.buffer, d.byteOffset, d.byteLength), arguments[1]);
+        const d = arguments[name === 'bufferData' ? 1 : 2], u = window.vyrBufs.get(b);
+        if (name === 'bufferData' && d && d.buffer) window.vyrBufs.set(b, new Uint8Array(d.buffer.slice(d.byteOffset, d.byteOffset + d.byteLength)));
+        if (name === 'bufferData' && typeof d === 'number') window.vyrBufs.set(b, new Uint8Array(d));
+        if (name === 'bufferSubData' && d && d.buffer && u) u.set(new Uint8Array(d.buffer, d.byteOffset, d.byteLength), arguments[1]);
       }
       if (name === 'texImage2D' && arguments.length === 9) {
         window.vyrTex = window.vyrTex || new Map();
@@ -106,7 +74,6 @@ window.vyrGl = { n: 0, calls: {}, slow: 0 }; const readPx = WebGLRenderingContex
         } catch (e) { console.log('dump failed ' + e + ' ' + e.stack); }
       }
       const a = performance.now();
-      const fmt = (args) => Array.from(args).map(x => typeof x === 'number' ? x : (x && x.constructor ? x.constructor.name + (x.length !== undefined ? '[' + x.length + ']' : '') : typeof x)).join(',');
       if (${process.env.LOG_DRAWS ? 'true' : 'false'} && /^(draw|clear$|copyTex|readPixels|texImage|texSubImage|generateMipmap|compileShader|linkProgram)/.test(name))
         console.log('before ' + (window.vyrGl.n + 1) + ' ' + name + '(' + fmt(arguments) + ') viewport ' + Array.from(this.getParameter(this.VIEWPORT)) + ' fb ' + (this.getParameter(this.FRAMEBUFFER_BINDING) ? 'fbo' : 'default') + ' prog ' + (this.getParameter(this.CURRENT_PROGRAM) ? 'y' : 'n') + (/^draw/.test(name) ? ' P' + (window.vyrProgIds && window.vyrProgIds.get(this.getParameter(this.CURRENT_PROGRAM))) + ' tex ' + (this.getParameter(this.TEXTURE_BINDING_2D) ? this.getTexParameter(this.TEXTURE_2D, this.TEXTURE_MIN_FILTER) : 'none') + ' blend ' + this.isEnabled(this.BLEND) : ''));
       const r = f.apply(this, arguments);
@@ -120,7 +87,7 @@ window.vyrGl = { n: 0, calls: {}, slow: 0 }; const readPx = WebGLRenderingContex
       const ms = performance.now() - a;
       const g = window.vyrGl; g.n++;
       const c = g.calls[name] || (g.calls[name] = [0, 0]); c[0]++; c[1] += ms;
-      if (ms > Number('${process.env.SLOW_MS || 200}')) console.log('slow WebGL call ' + name + ' ' + ms.toFixed(0) + ' ms (call ' + g.n + ') args ' + Array.from(arguments).map(x => typeof x === 'number' ? x : (x && x.constructor ? x.constructor.name + (x.length !== undefined ? '[' + x.length + ']' : '') : typeof x)).join(','));
+      if (ms > Number('${process.env.SLOW_MS || 200}')) console.log('slow WebGL call ' + name + ' ' + ms.toFixed(0) + ' ms (call ' + g.n + ') args ' + fmt(arguments));
       return r;
     };
   }`);

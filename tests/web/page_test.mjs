@@ -61,13 +61,16 @@ const LONG_TASKS_SCRIPT = `window.vyrLongTasks = [];
 
 // VYR_CHROMIUM_GL replaces the GL flags, for the benchmarks (for example "--use-gl=angle --use-angle=gl"
 // under the virtual display: WebGL through Mesa's llvmpipe, as the native program draws).
-export async function launchChromium(profileDir) {
+// HEADLESS false: a window on the display (the virtual one under scripts/virtual-display).
+export async function launchChromium(profileDir, { headless = true } = {}) {
   mkdirSync(profileDir, { recursive: true });
   const gl = process.env.VYR_CHROMIUM_GL;
+  let args = gl ? CHROMIUM_ARGS.filter((a) => !/angle|swiftshader/.test(a)).concat(gl.split(' ')) : CHROMIUM_ARGS;
+  if (!headless) args = args.filter((a) => a !== '--headless');
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.VYR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: gl ? CHROMIUM_ARGS.filter((a) => !/angle|swiftshader/.test(a)).concat(gl.split(' ')) : CHROMIUM_ARGS,
+    headless,
+    args,
     viewport: { width: 1024, height: 768 },
     deviceScaleFactor: 1,
   });
