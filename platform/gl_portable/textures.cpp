@@ -160,9 +160,14 @@ void apply_sampler(Context& c, TextureObject& t) {
       t.es_sampler[i] = static_cast<GLint>(values[i]);
       es.TexParameteri(GL_TEXTURE_2D, names[i], t.es_sampler[i]);
     }
-  if (c.has_aniso && t.es_anisotropy != t.max_anisotropy) {
-    t.es_anisotropy = t.max_anisotropy;
-    es.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, t.max_anisotropy);
+  // Anisotropy only where the ES side samples mipmaps (the extension lets a GL take more texels for
+  // one pixel but does not require it). Over a single level it adds little to the picture and is
+  // dear: behind a browser's WebGL on Mesa's llvmpipe single draws took seconds to minutes with it,
+  // and the page never started there.
+  const float anisotropy = min == GL_NEAREST || min == GL_LINEAR ? 1.0f : t.max_anisotropy;
+  if (c.has_aniso && t.es_anisotropy != anisotropy) {
+    t.es_anisotropy = anisotropy;
+    es.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
   }
 }
 
