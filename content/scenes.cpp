@@ -44,7 +44,10 @@ _QVX_MATERIAL glow_material(const std::string& name, const std::string& tex, V3 
 // The factory's surfaces, by their material names: each hall adds the ones it uses, in its own order,
 // so a surface looks the same wherever it appears.
 //   chrome: a lit steel surface with a sphere-mapped reflection laid over it. The reflection is a
-//     second pass over every triangle, so the halls keep it for the parts that move.
+//     second pass over every triangle, so the halls keep it for the small parts that move (piston
+//     rods, the robot's joints).
+//   forged steel: dark lit steel with a tight bright highlight, one pass: the big moving blocks (rams,
+//     hammers), which fill much of a close-up, where a second pass would double the frame's fill.
 //   floor: plain steel plate. The baker lays the tread-plate texture and the hall's light into its
 //     page, so a floor (like the walls and ceilings) needs only a few large cells: the light varies
 //     across the texture, not between vertices.
@@ -72,6 +75,8 @@ _QVX_MATERIAL factory_material(const std::string& name) {
     m.ENVMAPCOLOR = _QVX_RGB{0.85f, 0.88f, 0.95f};
     m.ENVMAPALPHA = 0.6f;
     m.ENVMODE = 1;
+  } else if (name == "forged steel") {
+    m = material(name, "steel.jpg", grey(0.2), grey(0.38), grey(1.0), 70);
   } else if (name == "floor") {
     m = material(name, "", v3(0.16, 0.17, 0.19), v3(0.3, 0.31, 0.34), grey(0.15), 24);
   } else if (name == "glass") {
@@ -225,6 +230,7 @@ SceneDesc gyar01() {
   int m_hazard = add_material(s, factory_material("hazard"));
   int m_chrome = add_material(s, factory_material("chrome"));
   int m_steel = add_material(s, factory_material("steel"));
+  int m_forged = add_material(s, factory_material("forged steel"));
   _QVX_MATERIAL glass = factory_material("glass");
   glass.TRANSPARENCY = 0.6f;
   int m_glass = add_material(s, glass);
@@ -316,7 +322,7 @@ SceneDesc gyar01() {
   for (int i = 0; i < 4; i++) {
     // the ram is built in its lowest place, on the crate; it waits up and slams down on the beat
     double px = press_x[i];
-    Obj o = object("press ram " + std::to_string(i + 1), m_chrome, v3(px, 0, 5));
+    Obj o = object("press ram " + std::to_string(i + 1), m_forged, v3(px, 0, 5));
     bevel_box(o.mesh, v3(px - 1.3, -1.3, belt_z + 1.2), v3(px + 1.3, 1.3, belt_z + 2.0), 0.1, 1.5);
     lathe(o.mesh, v3(px, 0, belt_z + 2.0), v3(0, 0, 1),
           {{0.75, 0}, {0.75, 0.25}, {0.55, 0.4}, {0.45, 0.45}, {0.45, 6.0}}, 12, 1.5);
@@ -472,7 +478,7 @@ SceneDesc gyar02() {
   int m_floor = add_material(s, factory_material("floor"));
   int m_wall = add_material(s, factory_material("wall"));
   int m_rust = add_material(s, factory_material("painted steel"));
-  int m_chrome = add_material(s, factory_material("chrome"));
+  int m_forged = add_material(s, factory_material("forged steel"));
   int m_steel = add_material(s, factory_material("steel"));
   int m_hazard = add_material(s, factory_material("hazard"));
   int m_glass = add_material(s, factory_material("glass"));
@@ -499,7 +505,7 @@ SceneDesc gyar02() {
   auto hammer = [&](const std::string& name, double xs, int sign) {
     double y = sign > 0 ? -side : side;
     V3 pivot = v3(xs + sign * L, y, head_z);
-    Obj o = object(name, m_chrome, pivot);
+    Obj o = object(name, m_forged, pivot);
     // the head: a rounded block with a seam band round its middle and bolted cheek plates
     bevel_box(o.mesh, v3(xs - 0.9, y - 0.7, anvil_top), v3(xs + 0.9, y + 0.7, anvil_top + 1.6), 0.14, 1.5);
     box(o.mesh, v3(xs - 0.92, y - 0.72, anvil_top + 0.75), v3(xs + 0.92, y + 0.72, anvil_top + 0.9), 1.5);
