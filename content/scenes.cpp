@@ -44,8 +44,8 @@ _QVX_MATERIAL glow_material(const std::string& name, const std::string& tex, V3 
 // The factory's surfaces, by their material names: each hall adds the ones it uses, in its own order,
 // so a surface looks the same wherever it appears.
 //   chrome: a lit steel surface with a sphere-mapped reflection laid over it. The reflection is a
-//     second pass over every triangle, so the halls keep it for the small parts that move (piston
-//     rods, the robot's joints).
+//     second pass over every triangle, so the halls keep it for the smaller parts that move (piston
+//     and pump rods, the robot).
 //   forged steel: dark lit steel with a tight bright highlight, one pass: the big moving blocks (rams,
 //     hammers), which fill much of a close-up, where a second pass would double the frame's fill.
 //   floor: plain steel plate. The baker lays the tread-plate texture and the hall's light into its
