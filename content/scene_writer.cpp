@@ -31,9 +31,10 @@ _QVX_MATERIAL material(const std::string& name, const std::string& texture, V3 a
   m.DIFFUSE = rgb(diffuse);
   m.SPECULAR = rgb(specular);
   m.SHINE = shine;
-  // Linear filtering without mipmaps: the engine gives every textured material the driver's highest
-  // anisotropy, and with mipmapped filtering that makes each textured pixel several times dearer on a
-  // software rasteriser. Fog hides what would shimmer in the distance.
+  // Linear filtering without mipmaps: on a software rasteriser a mipmapped read picks a level per
+  // pixel quad and reads two (the light pages mipmapped made a hall's frame about 15 % dearer), and
+  // with the driver's anisotropy, which the engine gives every textured material on other GLs,
+  // several times that. Fog hides what would shimmer in the distance.
   m.MAGTYPE = 1;
   m.RECEIVELIGHT = 1;
   m.DEPTHTEST = 0;
